@@ -1,0 +1,138 @@
+#include "common/KmxLogFile.h"
+
+#include <malloc.h>
+
+#include <mutex>
+
+#include "common/KmxFileUtils.h"
+#include "common/KmxStrUtils.h"
+#include "common/KmxSysInfo.h"
+#include "common/rtl/DateTime.h"
+#include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+#include "common/rtl/Paths.h"
+#include "common/rtl/ScopeExit.h"
+#include "common/rtl/Text.h"
+
+namespace {
+
+std::string MemoryColumn() {
+    size_t bytes = 0;
+    size_t blocks = 0;
+    for (_HEAPINFO block{}; _heapwalk(&block) == _HEAPOK;) {
+        if (block._useflag != _USEDENTRY) continue;
+        bytes += block._size;
+        ++blocks;
+    }
+    return Format("%u/%u ", bytes, blocks);
+}
+
+bool IsDiskFull(const std::exception& failure) {
+    const auto* error = dynamic_cast<const EOSError*>(&failure);
+    return error && (error->ErrorCode == ERROR_DISK_FULL || error->ErrorCode == ERROR_HANDLE_DISK_FULL);
+}
+
+}  // namespace
+
+void TKmxLog::SetActive(bool active) {
+    if (active == Active()) return;
+    stream_.reset();
+    if (!active) return;
+    stream_.emplace(Path(), OPEN_ALWAYS, GENERIC_READ | GENERIC_WRITE, ShareMode);
+    LastElapsedValue = 0;
+    if (HeaderOnOpen) WriteHeader();
+}
+
+void TKmxLog::SetFileName(const std::string& fileName) {
+    if (fileName == fileName_) return;
+    const bool wasActive = Active();
+    SetActive(false);
+    fileName_ = fileName;
+    SetActive(wasActive);
+}
+
+void TKmxLog::Write(bool withDateTime, bool withElapsed, std::string_view text) {
+    WriteLine(text, kLogEndLine | (withElapsed ? kLogElapsed : 0u) | (withDateTime ? kLogDateTime : 0u));
+}
+
+bool TKmxLog::WriteLine(std::string_view text, unsigned flags) {
+    if (!Active()) return false;
+    bool diskFull = false;
+    try {
+        if (Append(Compose(text, flags)) <= MaxSize) return false;
+    } catch (const std::exception& failure) {
+        diskFull = IsDiskFull(failure);
+        if (!diskFull) {
+            SetActive(false);
+            return false;
+        }
+    }
+    // The lines that a rotation writes itself overflow too, and must not start the next one.
+    if (rotating_) return false;
+    Rotate(flags);
+    return diskFull;
+}
+
+void TKmxLog::WriteHeader() {
+    WriteLine("Версия ОС: " + GetOSVersionText(), kLogEndLine);
+    WriteLine("Центральный процессор: " + GetCPUText(), kLogEndLine);
+    WriteLine("Оперативная память: " + GetMemoryText(), kLogEndLine);
+    WriteLine(std::string("Командная строка: ") + GetCommandLineA(), kLogEndLine);
+    WriteLine("Модуль: " + GetModuleName() + " Версия: " + GetModuleFileVersion(ThisModule()), kLogEndLine);
+}
+
+std::int64_t TKmxLog::Append(std::string_view data) {
+    // Another process may have written since our last line.
+    const std::int64_t size = stream_->Seek(0, FILE_END);
+    stream_->WriteBufferChecked(data);
+    return size + data.size();
+}
+
+std::string TKmxLog::Path() const {
+    return fileName_.empty() ? GetModulePath() + "log.txt" : fileName_;
+}
+
+std::string TKmxLog::Compose(std::string_view text, unsigned flags) {
+    std::string line;
+    if (flags & kLogDateTime) {
+        line = FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz ", Now());
+    } else if (!(flags & kLogNoIndent)) {
+        line.assign(20, ' ');
+    }
+    if (flags & kLogElapsed) {
+        const bool precise = flags & kLogHighResolution;
+        const double now = precise ? HighResolutionMs() : GetTickCount();
+        const double elapsed = now - std::exchange(LastElapsedValue, now);
+        // Taken modulo 2^32, the difference stays right when the tick counter wraps.
+        const auto ticks = static_cast<DWORD>(static_cast<std::int64_t>(elapsed));
+        line.append(ZeroPadLeft(precise ? FloatToFixed(elapsed, 3) : std::to_string(ticks), 10)).append(" ");
+    }
+    if (flags & kLogThread) line += Format("%.8x ", GetCurrentThreadId());
+    if (flags & kLogMemory) line += MemoryColumn();
+    line += text;
+    if (flags & kLogEndLine) line += kLineBreak;
+    return line;
+}
+
+void TKmxLog::Rotate(unsigned flags) {
+    rotating_ = true;
+    const ScopeExit done([this] { rotating_ = false; });
+    WriteLine("Log-файл переполнен", flags);
+    SetActive(false);
+    try {
+        const std::string path = Path();
+        const std::string folder = ExtractFilePath(path) + "Old\\";
+        const std::string target = folder + StringReplaceAll(ExtractFileName(path), ".", "_old.");
+        ForceDirectories(folder);
+        DeleteFileA(target.c_str());
+        if (MoveFileA(path.c_str(), target.c_str())) SetActive(true);
+    } catch (const std::exception&) {
+        SetActive(false);
+    }
+}
+
+bool TKmxThreadLog::WriteLine(std::string_view text, unsigned flags) {
+    const std::lock_guard guard(lock_);
+    return TKmxLog::WriteLine(text, flags);
+}

@@ -1,0 +1,66 @@
+// A text log that adds columns to each line and moves itself to the folder "Old" when it has grown too large.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/KmxFileStream.h"
+
+enum TLogFlags : unsigned {
+    kLogEndLine = 1,
+    kLogElapsed = 2,
+    kLogDateTime = 4,
+    kLogHighResolution = 8,
+    kLogThread = 16,
+    kLogMemory = 32,
+    kLogNoIndent = 64,
+};
+
+// Serves one thread.
+class TKmxLog {
+public:
+    virtual ~TKmxLog() = default;
+
+    int MaxSize = 100 * 1024 * 1024;
+    DWORD ShareMode = FILE_SHARE_READ;
+    bool HeaderOnOpen = false;
+
+    bool Active() const { return stream_.has_value(); }
+    // Throws when the file cannot be opened.
+    void SetActive(bool active);
+
+    // Empty stands for "log.txt" beside the library.
+    const std::string& FileName() const { return fileName_; }
+    void SetFileName(const std::string& fileName);
+
+    void Write(bool withDateTime, bool withElapsed, std::string_view text);
+    // Never throws: a log that cannot be written closes itself. True when a full disk made it start a new file.
+    virtual bool WriteLine(std::string_view text, unsigned flags);
+    void WriteHeader();
+
+protected:
+    // Returns the size of the file afterwards.
+    virtual std::int64_t Append(std::string_view data);
+
+private:
+    std::string Path() const;
+    std::string Compose(std::string_view text, unsigned flags);
+    void Rotate(unsigned flags);
+
+    std::optional<TKmxFileStream> stream_;
+    std::string fileName_;
+    double LastElapsedValue = 0;
+    bool rotating_ = false;
+};
+
+// For any number of threads, and of processes that share the file.
+class TKmxThreadLog : public TKmxLog {
+public:
+    TKmxThreadLog() { ShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE; }
+
+    bool WriteLine(std::string_view text, unsigned flags) override;
+
+private:
+    TCriticalSection lock_;
+};

@@ -1,0 +1,20 @@
+// File names and the plain questions about them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The folder with its closing backslash, and what follows it.
+std::string ExtractFilePath(std::string_view path);
+std::string ExtractFileName(std::string_view path);
+// `extension` begins with its point.
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+// Creates the folder and every missing parent; true when it exists afterwards.
+bool ForceDirectories(std::string_view folder);
+
+// The names, without the folder, of the files that match a path with wildcards; hidden and system files too.
+std::vector<std::string> FindFiles(const std::string& pattern);
