@@ -1,4 +1,4 @@
-# The three kinds of target in this tree. Each takes every source file of its folder, so a new file needs no listing.
+# The kinds of target in this tree. A room or a test program takes every source file of its folder, unlisted.
 
 # remitra_room(<target> <folder> [<what it stands on>...]): one folder of the product, as a static library.
 function(remitra_room target folder)

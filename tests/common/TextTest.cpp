@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "common/KmxBase64.h"
 #include "common/KmxHex.h"
 #include "common/KmxNumUtils.h"
 #include "common/KmxStrUtils.h"
@@ -114,6 +115,16 @@ TEST(Hex, Conversions) {
     EXPECT_EQ(HexToBinStr("41FF4"), "A\xFF");
     EXPECT_EQ(BytesToLetterHex({"\0\x0A\xFF", 3}), "AAAKPP");
     EXPECT_EQ(LetterHexToBytes("AKPP"), "\x0A\xFF");
+}
+
+TEST(Base64, BothWays) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo\xFF\xFE", "Zm9v//4="}};
+    for (const auto& [data, text] : cases) {
+        EXPECT_EQ(Base64Encode(data), text);
+        EXPECT_EQ(Base64Decode(text), data);
+    }
+    EXPECT_EQ(Base64Decode("Zg=!"), std::nullopt);
 }
 
 TEST(NumUtils, AmountsAsTyped) {
