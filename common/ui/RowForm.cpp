@@ -1,0 +1,150 @@
+#include "common/ui/RowForm.h"
+
+#include <algorithm>
+
+#include "common/rtl/ScopeExit.h"
+
+TRowForm::TRowForm(std::string_view caption, TFormStyle style)
+    : TForm(caption, style),
+      ok_(Add<TButton>("OK", [this] { Accept(); })),
+      cancel_(Add<TButton>("Отмена", nullptr, IDCANCEL)) {
+    if (style == TFormStyle::Page) {
+        ok_.SetVisible(false);
+        cancel_.SetVisible(false);
+    } else {
+        SetDefaultButton(ok_);
+        SetCancelButton(cancel_);
+    }
+}
+
+void TRowForm::AddRow(std::string_view label, TControl& control) {
+    const bool continues = std::exchange(sameLine_, false) && !lines_.empty();
+    if (!continues) lines_.push_back({group_});
+    TLine& line = lines_.back();
+    if (!label.empty()) {
+        TLabel& caption = Add<TLabel>(label);
+        control.AddFollower(caption);
+        (continues ? line.Cells : line.Labels).push_back(&caption);
+    }
+    line.Cells.push_back(&control);
+    lastControl_ = &control;
+}
+
+TCheckBox& TRowForm::Check(std::string_view caption, bool& value) {
+    TCheckBox& box = Row<TCheckBox>({}, caption, caption.ends_with(':'));
+    Bind([&] { box.SetChecked(value); }, [&] { value = box.Checked(); });
+    return box;
+}
+
+TComboBox& TRowForm::Choice(std::string_view label, const std::vector<std::string>& items, int& index) {
+    TComboBox& combo = Row<TComboBox>(label);
+    combo.SetTexts(items);
+    return BindId(combo, index);
+}
+
+TComboBox& TRowForm::ChoiceById(std::string_view label, std::vector<TSelectItem> items, int& id) {
+    TComboBox& combo = Row<TComboBox>(label);
+    combo.SetItems(std::move(items));
+    return BindId(combo, id);
+}
+
+TComboBox& TRowForm::BindId(TComboBox& combo, int& id) {
+    Bind([&] { ComboSelectObject(combo, id); }, [&] { id = ComboSelectedObject(combo); });
+    return combo;
+}
+
+TEdit& TRowForm::Text(std::string_view label, std::string& value) {
+    return BindText(Row<TEdit>(label), value);
+}
+
+TEdit& TRowForm::Password(std::string_view label, std::string& value) {
+    TEdit& edit = Row<TEdit>(label, ES_PASSWORD);
+    edit.Send(EM_SETPASSWORDCHAR, '*');
+    return BindText(edit, value);
+}
+
+TEdit& TRowForm::BindText(TEdit& edit, std::string& value) {
+    Bind([&] { edit.SetText(value); }, [&] { value = edit.Text(); });
+    return edit;
+}
+
+TMemo& TRowForm::Memo(std::string_view label, std::string& value, DWORD alignment) {
+    TMemo& memo = Row<TMemo>(label, alignment);
+    Bind([&] { SetMemoTextSilent(memo, value); }, [&] { value = memo.Text(); });
+    return memo;
+}
+
+TButton& TRowForm::Button(std::string_view caption, TNotifyEvent onClick) {
+    return Row<TButton>({}, caption, std::move(onClick));
+}
+
+TLabel& TRowForm::Note(std::string_view text) {
+    TLabel& note = Row<TLabel>({}, text);
+    note.GrowsWide = true;
+    return note;
+}
+
+TButton& TRowForm::SideButton(std::string_view caption, TNotifyEvent onClick) {
+    TButton& button = Add<TButton>(caption, std::move(onClick));
+    button.Compact = true;
+    lines_.back().Cells.push_back(&button);
+    lastControl_->AddFollower(button);
+    return button;
+}
+
+TControl& TRowForm::Group(std::string_view caption) {
+    group_ = &Add<TControl>("BUTTON", BS_GROUPBOX, 0, caption);
+    return *group_;
+}
+
+TButton& TRowForm::FooterButton(std::string_view caption, TNotifyEvent onClick) {
+    TButton& button = Add<TButton>(caption, std::move(onClick));
+    footer_.push_back(&button);
+    return button;
+}
+
+void TRowForm::Bind(TNotifyEvent load, TNotifyEvent store) {
+    bindings_.push_back({std::move(load), std::move(store)});
+}
+
+void TRowForm::EnableWhen(TControl& control, std::function<bool()> condition) {
+    conditions_.push_back({&control, std::move(condition)});
+}
+
+void TRowForm::UpdateEnabled() {
+    for (const TCondition& condition : conditions_) condition.Control->SetEnabled(condition.Holds());
+}
+
+void TRowForm::Load() {
+    const ScopeExit restore([this, before = std::exchange(loading_, true)] { loading_ = before; });
+    for (const TBinding& binding : bindings_) {
+        if (binding.Load) binding.Load();
+    }
+    UpdateEnabled();
+}
+
+bool TRowForm::Validate() {
+    const auto passes = [](const auto& control) {
+        return !control->Visible() || !control->Enabled() || control->Validate();
+    };
+    return std::ranges::all_of(Controls(), passes) && (!OnValidate || OnValidate());
+}
+
+void TRowForm::Store() {
+    for (const TBinding& binding : bindings_) {
+        if (binding.Store) binding.Store();
+    }
+}
+
+void TRowForm::Accept() {
+    if (!Validate()) return;
+    Store();
+    SetModalResult(IDOK);
+}
+
+void TRowForm::ControlChanged(TControl& control) {
+    if (loading_) return;
+    TForm::ControlChanged(control);
+    if (OnChange) OnChange();
+    UpdateEnabled();
+}
