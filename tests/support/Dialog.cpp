@@ -293,7 +293,7 @@ void Dialog::SaveScreenshot(const std::string& path) const {
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT area{};
     GetWindowRect(window_, &area);
-    const BITMAPINFO info{{sizeof(BITMAPINFOHEADER), area.right - area.left, area.bottom - area.top, 1, 32}};
+    const BITMAPINFO info{{sizeof(BITMAPINFOHEADER), area.right - area.left, area.bottom - area.top, 1, 24}};
     const BITMAPINFOHEADER& header = info.bmiHeader;
     void* pixels = nullptr;
     const TOwner<HBITMAP, DeleteObject> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
@@ -305,7 +305,7 @@ void Dialog::SaveScreenshot(const std::string& path) const {
     ReleaseDC(window_, source);
 
     const DWORD offset = sizeof(BITMAPFILEHEADER) + sizeof header;
-    const DWORD size = header.biWidth * header.biHeight * sizeof(RGBQUAD);
+    const DWORD size = (header.biWidth * header.biBitCount + 31) / 32 * sizeof(DWORD) * header.biHeight;
     const BITMAPFILEHEADER file{MAKEWORD('B', 'M'), offset + size, 0, 0, offset};
     std::string content(reinterpret_cast<const char*>(&file), sizeof file);
     content.append(reinterpret_cast<const char*>(&header), sizeof header).append(static_cast<char*>(pixels), size);
