@@ -1,5 +1,7 @@
 #include "common/rtl/Registry.h"
 
+#include <shlwapi.h>
+
 #include <cstring>
 
 #include "common/rtl/Exceptions.h"
@@ -50,6 +52,12 @@ void TRegistry::Flush() const {
 
 bool TRegistry::KeyExists(std::string_view path) const {
     return TRegistry(root_).OpenKeyReadOnly(path);
+}
+
+bool TRegistry::CopyKey(std::string_view from, std::string_view to) const {
+    TRegistry target(root_);
+    return KeyExists(from) && target.OpenKey(to, true) &&
+           SHCopyKeyA(root_, Relative(from).c_str(), target.key_.Get(), 0) == ERROR_SUCCESS;
 }
 
 bool TRegistry::DeleteKey(std::string_view path) const {

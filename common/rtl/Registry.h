@@ -22,7 +22,8 @@ public:
     void Flush() const;
 
     bool KeyExists(std::string_view path) const;
-    // Takes the subkeys too.
+    // These take the subkeys too.
+    bool CopyKey(std::string_view from, std::string_view to) const;
     bool DeleteKey(std::string_view path) const;
 
     bool ValueExists(const std::string& name) const;

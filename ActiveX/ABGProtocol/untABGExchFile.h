@@ -1,0 +1,53 @@
+// The record of 200 characters that is both the request to an ABG-compatible client and its answer.
+#pragma once
+
+#include <string>
+
+#include "ActiveX/base/untOperationTypes.h"
+
+inline constexpr size_t kABGRecordSize = 200;
+
+struct TABGRequest {
+    TTransType TransType;
+    TAuthorizationType AuthorizationType;
+    std::string CardNumber;
+    std::string CardExpDate;
+    std::string DataTrack2;
+    std::string PINBlock;
+    double Sum;
+    std::string CancellationKey;  // Of the transaction that this one cancels.
+    int TerminalNumber;
+    char CharAt127 = 'p';
+    char CharAt156 = '1';
+};
+
+// A malformed number reads as 0, a malformed date or time as the current one.
+struct TABGResponse {
+    bool Approved;
+    std::string ResponseCode;
+    std::string AnswerText;
+    std::string CardNumber;
+    std::string CardType;
+    std::string AuthCode;
+    std::string TransDate;
+    std::string TransTime;
+    int TransID;
+    int MsgNumber;
+    std::string TerminalID;
+    std::string MerchNumber;
+    // Message number, authorization code, date and time as they stand in the record, joined by commas.
+    std::string CancellationKey;
+};
+
+// Everything but a sale and a refund names an earlier transaction by its key.
+constexpr bool IsABGCancellation(TTransType type) {
+    return type != TTransType::Sale && type != TTransType::Refund;
+}
+
+// In kopecks; the financial report has it too.
+std::string ABGAmount(double sum);
+
+std::string WriteABGRequest(const TABGRequest& request);
+TABGResponse ParseABGResponse(const std::string& record);
+// Overwrites the track, the expiry date, the PIN block and all but the last four digits of the card number with "*".
+void ConcealABGRecord(std::string& record);

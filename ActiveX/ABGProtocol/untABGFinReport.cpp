@@ -1,0 +1,73 @@
+#include "ActiveX/ABGProtocol/untABGFinReport.h"
+
+#include <algorithm>
+
+#include "ActiveX/ABGProtocol/untABGExchFile.h"
+#include "common/KmxFileUtils.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+#include "common/rtl/Paths.h"
+#include "common/rtl/ScopeExit.h"
+
+namespace {
+
+using enum TDbfField::TType;
+
+constexpr TDbfField kFields[] = {
+    {"term_no", Number, 3}, {"card_no", Text, 19}, {"exp_date", Date, 8},
+    {"amount", Text, 12},   {"authcode", Text, 6}, {"msg_no", Number, 4},
+    {"txn_date", Date, 8},  {"txn_time", Text, 6}, {"txn_type", Number, 1},
+};
+
+// The client removes each report that it has taken. With none left a new series begins, and the archive is cleared.
+std::string NextFileName(const std::string& pathAC, const std::string& pathDB, const std::string& extension) {
+    const std::string mask = "R???????" + extension;
+    const auto waiting = FindFiles(pathAC + mask);
+    if (waiting.empty()) DeleteFilesByMask(pathDB, mask);
+    const int last = waiting.empty() ? 0 : StrToInt(std::ranges::max(waiting).substr(1, 7));
+    return Format("R%.7d%s", last + 1, extension);
+}
+
+}  // namespace
+
+TABGFinReport::TABGFinReport(const std::string& pathAC, const std::string& pathDB, const std::string& extension) {
+    FailingWith(kResultFileError, [&] {
+        const std::string name = NextFileName(pathAC, pathDB, extension);
+        draft_ = pathDB + name;
+        target_ = pathAC + name;
+        ScopeExit discard([this] { Discard(); });
+        table_.emplace(draft_, kFields);
+        discard.Dismiss();
+    });
+}
+
+TABGFinReport::~TABGFinReport() {
+    if (!handedOver_) Discard();
+}
+
+void TABGFinReport::Add(const TCustomMethods& record) {
+    FailingWith(kResultFileError, [&] {
+        table_->Append({
+            record.TerminalNumber,
+            record.RepCardNumber,
+            StrToDate(record.RepCardExpDate),
+            ABGAmount(record.RepSum),
+            record.RepAuthCode,
+            record.RepMsgNumber,
+            StrToDate(record.RepTransDate),
+            FormatDateTime("hhnnss", StrToTime(record.RepTransTime)),
+            static_cast<int>(record.RepTransType),
+        });
+    });
+}
+
+void TABGFinReport::HandOver() {
+    table_.reset();
+    if (!CopyFileA(draft_.c_str(), target_.c_str(), TRUE)) throw EErrorDrv(kResultFileError);
+    handedOver_ = true;
+}
+
+void TABGFinReport::Discard() {
+    table_.reset();
+    DeleteFileA(draft_.c_str());
+}

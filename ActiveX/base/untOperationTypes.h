@@ -1,0 +1,66 @@
+// The kinds of operation, transaction, authorization and report. Hosts know them by these numbers.
+#pragma once
+
+#include <string>
+
+enum class TOperationType {
+    Payment = 0,
+    Refund = 1,
+    CancelPayment = 2,
+    CancelRefund = 3,
+    ActivateWithoutSum = 4,
+    ActivateWithSum = 5,
+    AddBonus = 6,
+    Prepayment = 7,
+    Balance = 8,
+    ServicePayment = 9,
+    DiscountRequest = 10,
+    BonusCardEntry = 11,
+    BonusCardBalance = 12,
+    BonusPayment = 13,
+    BonusAccrual = 14,
+    CancelBonusPayment = 15,
+    BonusRefund = 16,
+    CancelBonusRefund = 17,
+    ServicePaymentFromChange = 18,
+    ConfirmServicePayment = 19,
+    EndConfirmation = 20,
+    RestoreCard = 21,
+    LinkCard = 22,
+};
+
+// Empty for a number that names no operation.
+std::string OperationTypeName(TOperationType type);
+
+// What an operation is to the outside system.
+enum class TTransType {
+    Sale = 0,
+    Refund = 4,
+    Void = 9,
+    SaleReversal = 10,
+    RefundReversal = 11,
+    ServicePayment = 13,
+};
+
+// How the card is entered and how its holder is identified. A host may store any other number too.
+enum class TAuthorizationType {
+    ReaderSignature = 0,
+    KeyboardSignature = 1,
+    ReaderPIN = 2,
+    KeyboardPIN = 3,
+};
+
+constexpr bool IsReaderEntry(TAuthorizationType type) {
+    return type == TAuthorizationType::ReaderSignature || type == TAuthorizationType::ReaderPIN;
+}
+
+constexpr bool IsKeyboardEntry(TAuthorizationType type) {
+    return type == TAuthorizationType::KeyboardSignature || type == TAuthorizationType::KeyboardPIN;
+}
+
+constexpr bool IsPINIdentification(TAuthorizationType type) {
+    return type == TAuthorizationType::ReaderPIN || type == TAuthorizationType::KeyboardPIN;
+}
+
+// For most protocols the system report closes the shift or the bank day.
+enum class TReportType { System = 0, Journal = 1, Totals = 2 };

@@ -1,0 +1,191 @@
+#include "ActiveX/devices/untLogicalDevice.h"
+
+#include "ActiveX/devices/untProtocolsList.h"
+#include "common/KmxRegistry.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+
+namespace {
+
+constexpr char kProtocolLineMark = '\1';
+constexpr char kSlipLineMark = '\2';
+
+bool IsDeviceName(const std::string& name) {
+    return name.size() <= 255;
+}
+
+bool IsResponseTimeout(int seconds) {
+    return seconds >= 1 && seconds <= 999;
+}
+
+bool IsTracksFormat(const std::string& format) {
+    return format.size() == 8;
+}
+
+// The values of a device, in the order of the settings text. The registry holds them under the same names.
+void ForEachValue(auto& settings, auto visit) {
+    visit("DeviceName", settings.DeviceName);
+    visit("Protocol", settings.Protocol);
+    visit("PathDB", settings.PathDB);
+    visit("PathAC", settings.PathAC);
+    visit("ResponseTimeout", settings.ResponseTimeout);
+    visit("SlipFooter", settings.SlipFooter);
+    visit("SlipHeader", settings.SlipHeader);
+    visit("DataTracksFormat", settings.DataTracksFormat);
+    visit("EnableKeyboardCardEntry", settings.EnableKeyboardCardEntry);
+    visit("EnablePINIdentif", settings.EnablePINIdentif);
+    visit("EnableSignIdentif", settings.EnableSignIdentif);
+    visit("OverrideTerminalNumber", settings.OverrideTerminalNumber);
+    visit("IntTerminalNumber", settings.IntTerminalNumber);
+}
+
+template <class Value>
+constexpr bool kIsNumber = std::is_integral_v<std::remove_cvref_t<Value>>;
+
+}  // namespace
+
+TLogicalDevice::TLogicalDevice(int deviceNumber, int protocol, const TComPtr<IRemitraEvents>& events)
+    : deviceNumber_(deviceNumber), currentDeviceId_(IsDeviceModeForHost() ? deviceNumber : 0), events_(events) {
+    SetProtocol(protocol);
+}
+
+void TLogicalDevice::SetProtocol(int id) {
+    if (methods_ && id == settings_.Protocol) return;
+    const TProtocolEntry& entry = FindProtocol(id);
+    if (!entry.MethodsClass) throw EErrorDrv(kResultNotSupported);
+
+    auto methods = entry.MethodsClass(deviceNumber_);
+    methods->SetProtocolEntry(entry);
+    methods->Events = &events_;
+    methods_ = std::move(methods);
+    Store(settings_.Protocol, id);
+    methods_->SetDeviceID(currentDeviceId_);
+}
+
+void TLogicalDevice::SetDeviceName(const std::string& name) {
+    if (!IsDeviceName(name)) throw EErrorDrvProperty(kResultBadDeviceName);
+    Store(settings_.DeviceName, name.empty() ? TDeviceSettings().DeviceName : name);
+}
+
+void TLogicalDevice::SetPaths(const std::string& pathDB, const std::string& pathAC) {
+    if (pathDB.empty()) throw EErrorDrvProperty(kResultBadPathDB);
+    if (pathAC.empty()) throw EErrorDrvProperty(kResultBadPathAC);
+    if (pathDB == pathAC) throw EErrorDrvProperty(kResultSamePaths);
+    settings_.PathDB = pathDB;
+    Store(settings_.PathAC, pathAC);
+}
+
+void TLogicalDevice::SetResponseTimeout(int seconds) {
+    if (!IsResponseTimeout(seconds)) throw EErrorDrvProperty(kResultBadResponseTimeout);
+    Store(settings_.ResponseTimeout, seconds);
+}
+
+void TLogicalDevice::SetDataTracksFormat(const std::string& format) {
+    if (!IsTracksFormat(format)) throw EErrorDrvProperty(kResultBadDataTracksFormat);
+    Store(settings_.DataTracksFormat, format);
+}
+
+void TLogicalDevice::SetDeviceNumber(int number) {
+    const int oldNumber = std::exchange(deviceNumber_, number);
+    if (number == oldNumber || !IsDeviceModeForHost()) return;
+
+    const TRegistry registry;
+    methods_->SaveSlipCounters();
+    registry.DeleteKey(DeviceKey(number));
+    const bool copied = registry.CopyKey(DeviceKey(oldNumber), DeviceKey(number));
+    // The protocol's counters write to the old key once more as they are replaced, so that goes last.
+    SetCurrentDeviceID(number);
+    if (copied) registry.DeleteKey(DeviceKey(oldNumber));
+}
+
+void TLogicalDevice::SetCurrentDeviceID(unsigned id) {
+    currentDeviceId_ = id;
+    methods_->SetDeviceID(id);
+    ApplySettings();
+}
+
+void TLogicalDevice::ApplySettings() {
+    methods_->ApplySettings();
+    methods_->SettingsApplied = true;
+}
+
+void TLogicalDevice::CopyToMethods() {
+    methods_->SetPathDB(settings_.PathDB);
+    methods_->SetPathAC(settings_.PathAC);
+    methods_->ResponseTimeout = settings_.ResponseTimeout;
+    methods_->Slip.Footer = settings_.SlipFooter;
+    methods_->Slip.Header = settings_.SlipHeader;
+    methods_->DataTracksFormat = settings_.DataTracksFormat;
+    methods_->EnableKeyboardCardEntry = settings_.EnableKeyboardCardEntry;
+    methods_->EnablePINIdentif = settings_.EnablePINIdentif;
+    methods_->EnableSignIdentif = settings_.EnableSignIdentif;
+    methods_->OverrideTerminalNumber = settings_.OverrideTerminalNumber;
+    methods_->IntTerminalNumber = settings_.IntTerminalNumber;
+    methods_->SettingsApplied = false;
+}
+
+void TLogicalDevice::LoadFromRegistry(const TRegistry& key) {
+    SetDeviceName(key.ReadString("DeviceName"));
+    SetPaths(key.ReadString("PathDB"), key.ReadString("PathAC"));
+    SetResponseTimeout(key.ReadInteger("ResponseTimeout"));
+    SetSlipFooter(key.ReadString("SlipFooter"));
+    SetSlipHeader(key.ReadString("SlipHeader"));
+    SetDataTracksFormat(key.ReadString("DataTracksFormat"));
+    SetEnableKeyboardCardEntry(key.ReadBool("EnableKeyboardCardEntry"));
+    SetEnablePINIdentif(key.ReadBool("EnablePINIdentif"));
+    SetEnableSignIdentif(key.ReadBool("EnableSignIdentif"));
+    SetOverrideTerminalNumber(RegReadBoolDef(key, "OverrideTerminalNumber", false));
+    SetIntTerminalNumber(key.ReadString("IntTerminalNumber"));
+    methods_->LoadSlipCounters();
+    methods_->LoadSettings();
+}
+
+void TLogicalDevice::SaveToRegistry(TRegistry& key) const {
+    ForEachValue(settings_, [&](const char* name, const auto& value) {
+        if constexpr (kIsNumber<decltype(value)>) {
+            key.WriteInteger(name, value);
+        } else {
+            key.WriteString(name, value);
+        }
+    });
+    methods_->SaveSlipCounters();
+    methods_->SaveSettings();
+}
+
+void TLogicalDevice::LoadFromText(const TDeviceText& text) {
+    const TDeviceSettings defaults;
+    TDeviceSettings read;
+    ForEachValue(read, [&](const char* name, auto& value) {
+        const auto given = text(name);
+        if constexpr (kIsNumber<decltype(value)>) {
+            value = TryStrToInt(given.value_or("")).value_or(value);
+        } else if (given) {
+            value = UnfoldLines(*given, kSlipLineMark);
+        }
+    });
+
+    if (read.PathDB.empty()) read.PathDB = defaults.PathDB;
+    if (read.PathAC.empty() || read.PathAC == read.PathDB) read.PathAC = defaults.PathAC;
+    SetPaths(read.PathDB, read.PathAC);
+    if (read.DeviceName.empty() || !IsDeviceName(read.DeviceName)) read.DeviceName = defaults.DeviceName;
+    if (!IsResponseTimeout(read.ResponseTimeout)) read.ResponseTimeout = defaults.ResponseTimeout;
+    if (!IsTracksFormat(read.DataTracksFormat)) read.DataTracksFormat = defaults.DataTracksFormat;
+    read.Protocol = settings_.Protocol;
+    Store(settings_, read);
+    methods_->Properties->LoadFromText(UnfoldLines(text("ProtocolProps").value_or(""), kProtocolLineMark));
+}
+
+std::string TLogicalDevice::SaveToText(std::string_view suffix) const {
+    std::string text;
+    const auto add = [&](const char* name, const auto& value) {
+        if constexpr (kIsNumber<decltype(value)>) {
+            text += Format("%s%s=%d\r\n", name, suffix, int{value});
+        } else {
+            text += Format("%s%s=%s\r\n", name, suffix, FoldLines(value, kSlipLineMark));
+        }
+    };
+    add("DeviceNumber", deviceNumber_);
+    ForEachValue(settings_, add);
+    add("ProtocolProps", FoldLines(methods_->Properties->SaveToText(), kProtocolLineMark));
+    return text;
+}

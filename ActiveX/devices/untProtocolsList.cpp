@@ -1,0 +1,86 @@
+#include "ActiveX/devices/untProtocolsList.h"
+
+#include <algorithm>
+
+#include "ActiveX/ABGProtocol/fmuABGShowProperties.h"
+#include "ActiveX/ABGProtocol/untABGMethods.h"
+
+namespace {
+
+template <class ProtocolMethods>
+std::unique_ptr<TMethods> Methods(int deviceNumber) {
+    return std::make_unique<ProtocolMethods>(deviceNumber);
+}
+
+template <class ProtocolForm, class Settings>
+std::unique_ptr<TfrmProtocolProp> Form(TCommonProperties& settings) {
+    return std::make_unique<ProtocolForm>(dynamic_cast<Settings&>(settings));
+}
+
+using enum TTerminalNumberMode;
+
+constexpr TProtocolEntry kEntries[] = {
+    {"ABG-совместимые", 0, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
+     DeviceWhenOverridden, Methods<TABGMethods>, Form<TfrmABGShowProperties, TABGProperties>},
+    {"CyberPlat: Приём платежей", 17, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"INPAS PULSAR EMV", 8, 0, Host},
+    {"INPAS PULSAR файловый", 6,
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+    {"INPAS SMARTSALE", 29, kUsesTimeout, Host},
+    {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden},
+    {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host},
+    {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},
+    {"UCS EFTPOS", 38, kUsesPaths, Device},
+    {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
+    {"Арком Arcus II", 22, kUsesPaths, Host},
+    {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
+    {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host},
+    {"Банковские Информационные Технологии", 2,
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+    {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host},
+    {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host},
+    {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden},
+    {"Газпромбанк (файловый)", 1,
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+    {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host},
+    {"Мастер-Банк", 18,
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
+     DeviceWhenOverridden},
+    {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host},
+    {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
+    {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
+    {"Россельхозбанк", 31, kUsesTimeout, Host},
+    {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host},
+    {"РУКАРД Rucom", 24, 0, Host},
+    {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host},
+    {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host},
+    {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
+    {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
+    {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},
+    {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden},
+    {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
+     DeviceWhenOverridden},
+    {"Элком Электроник Коммерц: Приём платежей", 13, kUsesPaths | kUsesTimeout | kUsesOperators, Host},
+};
+
+}  // namespace
+
+constinit const std::span<const TProtocolEntry> ProtocolCatalogue = kEntries;
+
+const TProtocolEntry& FindProtocol(int protocolId) {
+    const auto entry = std::ranges::find(ProtocolCatalogue, protocolId, &TProtocolEntry::ProtocolID);
+    if (entry == ProtocolCatalogue.end()) throw EErrorDrvProperty(kResultBadProtocol);
+    return *entry;
+}
+
+TProtocolsList::TProtocolsList() {
+    for (const TProtocolEntry& entry : ProtocolCatalogue) Add(std::string(entry.Name));
+}

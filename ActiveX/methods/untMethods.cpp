@@ -1,0 +1,243 @@
+#include "ActiveX/methods/untMethods.h"
+
+#include "ActiveX/base/fmuProtocolPropCustom.h"
+#include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/pinpad/untPINPadParams.h"
+#include "common/KmxFileUtils.h"
+#include "common/KmxLog.h"
+#include "common/KmxRegistry.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+#include "common/rtl/ScopeExit.h"
+#include "common/ui/KmxSelectString.h"
+
+namespace {
+
+void ForEachCounter(auto& counters, auto visit) {
+    visit("SlipNumberSale", counters.Sale);
+    visit("SlipNumberRefund", counters.Refund);
+    visit("SlipNumberVoid", counters.Void);
+    visit("SlipNumberCardWithdraw", counters.CardWithdraw);
+    visit("SlipNumberTotal", counters.Total);
+}
+
+TSelectItem Item(std::string text, TAuthorizationType type) {
+    return {std::move(text), static_cast<int>(type)};
+}
+
+TAuthorizationType Choose(const std::vector<TSelectItem>& items, std::string_view caption) {
+    constexpr int kNoItem = -1;
+    const auto id = items.size() == 1 ? items.front().Id : SelectString(items, caption, false, kNoItem);
+    if (!id) throw EErrorDrv(kResultInterrupted);
+    return static_cast<TAuthorizationType>(*id);
+}
+
+}  // namespace
+
+std::string DeviceKey(unsigned deviceNumber) {
+    return Format("%s\\Device%u", kDriverKey, deviceNumber);
+}
+
+TMethods::TMethods(int deviceNumber) : settingsKeyNumber_(IsDeviceModeForHost() ? deviceNumber : 0) {}
+
+void TMethods::PrepareOnLineAuthorization() {
+    // Should this preparation fail, an earlier one must not stand in for it with another operation's transaction type.
+    AuthState = TAuthState::Idle;
+    if (!SettingsApplied) ApplySettings();
+    NeedSumm = true;
+    NeedBonusCard = NeedWaresData = NeedPaymentsData = false;
+    ClearBonusCard();
+}
+
+void TMethods::RunOperation() {
+    if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
+    if (IsReaderEntry(AuthorizationType)) {
+        const TTrack2 track = SplitTrack2(DataTrack2);
+        CardNumber = track.CardNumber;
+        CardExpDate = track.ExpDate;
+    }
+
+    ScopeExit endPreparedState([this] { ClearAuthState(); });
+    try {
+        ResetOperation();
+        DoOnLineAuthorization();
+        CreateSlip(kResultOk);
+        endPreparedState.Dismiss();
+    } catch (const EErrorDrv& error) {
+        if (!(error.Flags & kErrorPrintSlip)) throw;
+        LogWriteMode("CreateSlip...");
+        try {
+            CreateSlip(error.Code);
+        } catch (const std::exception& failure) {
+            // The host must hear why the operation failed, not why its slip did.
+            LogWriteMode(failure.what());
+        }
+        throw;
+    }
+}
+
+void TMethods::ResetOperation() {
+    if (AuthState == TAuthState::Prepared) {
+        const TDateTime now = Now();
+        TransDate = DateToStr(now);
+        TransTime = TimeToStr(now);
+        Commission = Discount = Bonus = 0;
+        AuthCode.clear();
+        AdditionalText.clear();
+        Slip.Clear();
+    }
+    NeedSumm = false;
+}
+
+void TMethods::BeginReport() {
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethods::AddToReport() {
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethods::EndReport() {
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethods::ServiceMenu() {
+    Slip.Clear();
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethods::ShowPropertiesOperators() {
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethods::ShowPropertiesProtocol() {
+    if (!ProtocolEntry->FormClass) throw EErrorDrv(kResultNotSupported);
+    const auto form = ProtocolEntry->FormClass(*Properties);
+    PrepareProtocolForm(*form);
+    form->ShowModal();
+}
+
+void TMethods::ResetState() {
+    if (ReportState == TReportState::Open) Slip.Clear();
+    ReportState = TReportState::Closed;
+}
+
+void TMethods::ApplySettings() {
+    NeedSumm = true;
+}
+
+std::string TMethods::GetSettingsKey() const {
+    return IsDeviceModeForHost() ? DeviceKey(settingsKeyNumber_)
+                                 : Format("%s\\System_%u", kDriverKey, settingsKeyNumber_);
+}
+
+void TMethods::SetDeviceID(unsigned id) {
+    if (id == settingsKeyNumber_) return;
+    SaveSlipCounters();
+    settingsKeyNumber_ = id;
+    LoadSlipCounters();
+}
+
+void TMethods::SaveSettings() const {
+    Properties->SaveToRegistry(GetSettingsKey());
+}
+
+void TMethods::LoadSettings() {
+    Properties->LoadFromRegistry(GetSettingsKey());
+}
+
+void TMethods::SaveSlipCounters() const try {
+    TZulRegistry key;
+    if (!key.OpenKeyEx(GetSettingsKey(), true, false)) return;
+    ForEachCounter(SlipCounters, [&](const char* name, int value) { key.WriteInteger(name, value); });
+} catch (const std::exception& failure) {
+    // This runs after the bank has taken the money, which a slip's number must not turn into a failure.
+    LogWriteMode(failure.what());
+}
+
+void TMethods::LoadSlipCounters() {
+    TRegistry key;
+    if (!key.OpenKeyReadOnly(GetSettingsKey())) return;
+    ForEachCounter(SlipCounters, [&](const char* name, int& value) { value = RegReadIntegerDef(key, name, 0); });
+}
+
+void TMethods::AdvanceSlipCounter(int resultCode, bool countTotal, int maximum) {
+    if (int* counter = countTotal ? &SlipCounters.Total : CounterFor(resultCode)) NextCounter(*counter, maximum);
+    SaveSlipCounters();
+}
+
+void TMethods::NextCounter(int& counter, int maximum) {
+    counter = counter > 0 && counter < maximum ? counter + 1 : 1;
+    SlipNumber = counter;
+}
+
+int* TMethods::CounterFor(int resultCode) {
+    if (resultCode == kResultCardWithdrawn) return &SlipCounters.CardWithdraw;
+    if (resultCode != kResultOk) return nullptr;
+    switch (TransType) {
+        case TTransType::Sale: return &SlipCounters.Sale;
+        case TTransType::Refund: return &SlipCounters.Refund;
+        case TTransType::Void: return &SlipCounters.Void;
+        default: return nullptr;
+    }
+}
+
+void TMethods::CheckState(TReportState required) const {
+    if (ReportState != required) throw EErrorDrv(kResultWrongSequence);
+}
+
+void TMethods::CheckPathAC() const {
+    if (!PathExists(PathAC)) throw EErrorDrvProperty(kResultBadPathAC);
+}
+
+void TMethods::CheckPaths() const {
+    CheckPathAC();
+    if (!PathExists(PathDB)) throw EErrorDrvProperty(kResultBadPathDB);
+}
+
+int TMethods::GetTerminalNumberInRange(int minimum, int maximum) const {
+    const int number = StrToInt(GetTerminalNumberText(0));
+    if (number < minimum || number > maximum) throw EErrorDrv(kResultBadIntTerminalNumber);
+    return number;
+}
+
+std::string TMethods::GetTerminalNumberText(int maxLength) const {
+    using enum TTerminalNumberMode;
+    const TTerminalNumberMode mode = ProtocolEntry->TerminalNumberMode;
+    const bool own = mode == Device || (mode == DeviceWhenOverridden && OverrideTerminalNumber);
+    std::string number = own ? IntTerminalNumber : std::to_string(TerminalNumber);
+    if (maxLength > 0 && std::ssize(number) > maxLength) throw EErrorDrv(kResultBadIntTerminalNumber);
+    return number;
+}
+
+void TMethods::ChooseCardEntry() {
+    std::vector items{Item("Ввод карты ридером", TAuthorizationType::ReaderSignature)};
+    if (EnableKeyboardCardEntry) items.push_back(Item("Ввод карты вручную", TAuthorizationType::KeyboardSignature));
+    AuthorizationType = Choose(items, "Выберите способ ввода карты");
+}
+
+void TMethods::ChooseIdentification(const TPINPadParams& pad) {
+    const TCardRule rule = pad.RuleFor(CardNumber);
+    PINPadMasterKey = rule.MasterKey;
+    PINPadWorkKey = rule.WorkKey;
+
+    using enum TAuthorizationType;
+    const bool typed = IsKeyboardEntry(AuthorizationType);
+    const TSelectItem pin = Item("Идентификация по ПИН", typed ? KeyboardPIN : ReaderPIN);
+    const TSelectItem signature = Item("Идентификация по подписи", typed ? KeyboardSignature : ReaderSignature);
+    std::vector<TSelectItem> items;
+    if (!rule.Identification) {
+        if (EnableSignIdentif) items.push_back(signature);
+        if (EnablePINIdentif) items.push_back(pin);
+    } else {
+        switch (*rule.Identification) {
+            case TIdentification::PINOrSignature: items = {pin, signature}; break;
+            case TIdentification::PIN: items = {pin}; break;
+            case TIdentification::Signature: items = {signature}; break;
+        }
+    }
+    if (items.empty() || (!typed && !IsReaderEntry(AuthorizationType))) {
+        throw EErrorDrv(kResultNoAuthorizationMethod, {.Extra = " (Не заданы способы идентификации клиента)"});
+    }
+    AuthorizationType = Choose(items, "Выберите способ идентификации клиента");
+}

@@ -1,0 +1,118 @@
+#include "ActiveX/methods/untMethodsAcquire.h"
+
+#include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/methods/untSlipBlocks.h"
+#include "common/rtl/ScopeExit.h"
+
+using enum TOperationType;
+
+void TMethodsAcquire::SetOperationType(TOperationType type) {
+    AcceptOperationType(type, {Payment, Refund, CancelPayment, CancelRefund});
+}
+
+void TMethodsAcquire::BeginPreparation(const TCardTransTypes& types) {
+    TMethods::PrepareOnLineAuthorization();
+    CheckState(TReportState::Closed);
+    switch (OperationType) {
+        case Payment: TransType = types.Payment; break;
+        case Refund: TransType = types.Refund; break;
+        case CancelPayment: TransType = types.CancelPayment; break;
+        case CancelRefund: TransType = types.CancelRefund; break;
+        default: throw EErrorDrvProperty(kResultBadOperationType);
+    }
+    Slip.Clear();
+}
+
+void TMethodsAcquire::EndPreparation(const TCardNeeds& needs) {
+    NeedReaderEntryDataTracks = needs.ReaderEntry;
+    NeedKeyboardEntryDataTracks = needs.KeyboardEntry;
+    NeedReferenceNumber = needs.ReferenceNumber;
+    NeedAccount = NeedBarcode = false;
+    SumWareCode.clear();
+    CommissionWareCode.clear();
+    AuthState = TAuthState::Prepared;
+}
+
+void TMethodsAcquire::ClearMerchantFields() {
+    MerchCategoryCode.clear();
+    MerchEngName.clear();
+    MessageType.clear();
+    ServiceOperator.clear();
+}
+
+int TMethodsAcquire::ResponseCodeToResult(const std::string&) const {
+    throw EErrorDrv(kResultNotSupported);
+}
+
+void TMethodsAcquire::BeginReport() {
+    CheckState(TReportState::Closed);
+    Slip.Clear();
+    switch (ReportType) {
+        case TReportType::System: BeginSystemReport(); break;
+        case TReportType::Journal: BeginJournalReport(); break;
+        case TReportType::Totals: BeginTotalsReport(); break;
+    }
+    ReportState = TReportState::Open;
+}
+
+void TMethodsAcquire::AddToReport() {
+    CheckState(TReportState::Open);
+    switch (ReportType) {
+        case TReportType::System: AddToSystemReport(); break;
+        case TReportType::Journal: AddToJournalReport(); break;
+        case TReportType::Totals: AddToTotalsReport(); break;
+    }
+}
+
+void TMethodsAcquire::EndReport() {
+    CheckState(TReportState::Open);
+    const ScopeExit close([this] { ReportState = TReportState::Closed; });
+    switch (ReportType) {
+        case TReportType::System: EndSystemReport(); break;
+        case TReportType::Journal: EndJournalReport(); break;
+        case TReportType::Totals: EndTotalsReport(); break;
+    }
+}
+
+void TMethodsAcquire::AddToJournalReport() {
+    AddReportHeader(Slip, "Журнал карт. опер.", RepTerminalID);
+    Slip.AddTwoColumnsWrap(MomentText("dd.mm.yyyy", RepTransDate, RepTransTime), SlipNumberText(RepSlipNumber));
+    AddOperationSum(Slip, RepOperationType, RepSum);
+    Slip.AddTwoColumnsWrap("Карта: ", RepCardNumber);
+    Slip.AddTwoColumns("Код ответа:", RepResponseCode);
+    Slip.AddTwoColumns("Код авт.:", RepAuthCode);
+    Slip.AddRule();
+}
+
+void TMethodsAcquire::BeginTotalsReport() {
+    totals_.clear();
+}
+
+void TMethodsAcquire::AddToTotalsReport() {
+    AddReportHeader(Slip, "Итоги карт. опер.", RepTerminalID);
+    if (ResponseCodeToResult(RepResponseCode) != kResultOk) return;
+    TTotal& total = totals_[RepOperationType];
+    ++total.Count;
+    total.Kopecks += ToKopecks(RepSum);
+}
+
+void TMethodsAcquire::EndTotalsReport() {
+    static constexpr struct {
+        TOperationType Operation;
+        const char* Label;
+        int Sign;
+    } kRows[] = {
+        {Payment, "ОПЛАТ:", +1},
+        {Refund, "ВОЗВРАТОВ:", -1},
+        {CancelPayment, "ОТМЕН ОПЛАТ:", -1},
+        {CancelRefund, "ОТМЕН ВОЗВРАТОВ:", +1},
+    };
+    TTotal all;
+    for (const auto& row : kRows) {
+        const TTotal& total = totals_[row.Operation];
+        AddTotal(Slip, row.Label, total.Count, FromKopecks(total.Kopecks));
+        all.Count += total.Count;
+        all.Kopecks += row.Sign * total.Kopecks;
+    }
+    AddTotal(Slip, "ИТОГО:", all.Count, FromKopecks(all.Kopecks));
+}

@@ -1,0 +1,50 @@
+#include "ActiveX/methods/untSlipBlocks.h"
+
+#include "common/rtl/DateTime.h"
+#include "common/rtl/Format.h"
+
+std::string RoublesText(double sum) {
+    return FormatWithDot("%.2f руб", sum);
+}
+
+std::string SlipNumberText(int number) {
+    return Format("№%.5d", number);
+}
+
+std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time) {
+    return FormatDateTime(datePattern, StrToDate(date)) + FormatDateTime(" hh:nn:ss", StrToTime(time));
+}
+
+void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {
+    static constexpr const char* kTitles[] = {"ОПЛАТА", "ВОЗВРАТ", "ОТМЕНА ОПЛАТЫ", "ОТМЕНА ВОЗВРАТА"};
+    const auto index = static_cast<size_t>(operation);
+    if (index < std::size(kTitles)) slip.AddTwoColumnsWrap(kTitles[index], RoublesText(sum));
+}
+
+void AddApproval(TSlip& slip, std::string_view authCode) {
+    slip.AddEmptyLine();
+    slip.AddTwoColumnsWrap("Код автор.: ", authCode);
+    slip.AddEmptyLine();
+    slip.AddText("ПОДПИСЬ КЛИЕНТА");
+    slip.AddTwoColumns("", "__________________");
+    slip.AddFooter();
+}
+
+void AddRefusal(TSlip& slip, std::string_view responseCode) {
+    slip.AddEmptyLine();
+    slip.AddText("ОТКАЗАНО");
+    slip.AddEmptyLine();
+    slip.AddTwoColumns("КОД ОТВЕТА", responseCode);
+}
+
+void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId) {
+    if (slip.Count() > 0) return;
+    slip.AddCentered(title);
+    slip.AddCentered(Format("Терминал: %s", terminalId));
+    slip.AddRule();
+}
+
+void AddTotal(TSlip& slip, std::string_view label, int count, double sum) {
+    slip.AddTwoColumns(label, Format("%.3d", count));
+    slip.AddTwoColumns("", RoublesText(sum));
+}

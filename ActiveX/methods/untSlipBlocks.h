@@ -1,0 +1,27 @@
+// The lines that the slips and reports of many protocols have in common.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ActiveX/base/untOperationTypes.h"
+#include "ActiveX/base/untSlip.h"
+
+// "12.50 руб"
+std::string RoublesText(double sum);
+// "№00012"
+std::string SlipNumberText(int number);
+// The date by a pattern of FormatDateTime, a blank and the time, from the locale's texts.
+std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time);
+
+// "ОПЛАТА" or its like, and the sum. Only the four card operations have such a line.
+void AddOperationSum(TSlip& slip, TOperationType operation, double sum);
+// How a slip of an approved card operation ends: the code, room for a signature, the footer.
+void AddApproval(TSlip& slip, std::string_view authCode);
+// How a slip of a declined one ends.
+void AddRefusal(TSlip& slip, std::string_view responseCode);
+
+// A report's first lines; does nothing once the slip has any.
+void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId);
+// A count, and its sum on the next line.
+void AddTotal(TSlip& slip, std::string_view label, int count, double sum);
