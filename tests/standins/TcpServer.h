@@ -23,6 +23,10 @@ public:
         void Write(std::string_view data);
         // Stays silent until the end.
         void Ignore();
+        // The client reads the end of the stream and can still write. Any thread may call it.
+        void EndWriting();
+        // Ends the connection with a reset instead of an orderly close.
+        void Abort();
 
     private:
         friend TcpServer;
