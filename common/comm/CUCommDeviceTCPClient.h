@@ -1,0 +1,49 @@
+// A blocking TCP client. It fails with ESocketError; after a reset or an abort it has already connected anew, and
+// the error's Repeat says so.
+#pragma once
+
+#include "common/comm/CUCommDevice.h"
+#include "common/comm/CUSockets.h"
+
+class TCommDeviceTCPClient final : public TCommDeviceBase {
+public:
+    TCommDeviceTCPClient();
+    ~TCommDeviceTCPClient() override;
+
+    // A dotted IPv4 address; names are not resolved. Like NetPort it takes effect at the next Open.
+    std::string Host;
+
+    // INVALID_SOCKET while closed.
+    SOCKET Socket() const { return socket_.Get(); }
+
+    TCommDeviceKind GetDeviceKind() const override { return TCommDeviceKind::TCPClient; }
+    bool IsOpen() const override { return static_cast<bool>(socket_); }
+    void Open(bool async) override;
+    void Close() override;
+    void PurgeIn() override;
+
+    // Takes up to five receipts. Throws when one of them times out, and when the server has closed the connection.
+    std::string Read(int count) override;
+    int Write(std::string_view data) override;
+
+    // Whether data, or the server's close, can be read.
+    bool WaitForData(int milliseconds);
+    bool WaitForEvent(int milliseconds) override;
+
+private:
+    enum class TOnTimeout { Stay, Reconnect };
+
+    void AfterChange(TChange kind) override;
+    [[noreturn]] void RaiseNoLink() const override;
+    void RequireOpen() const;
+    void Connect();
+    void Reconnect();
+    void UpdateTimeouts();
+    // The result of select().
+    int SelectReadable(int milliseconds) const;
+    [[noreturn]] void HandleSocketError(int code, TOnTimeout onTimeout);
+
+    TWinSock winSock_;
+    TSocketHandle socket_;
+    bool reconnecting_ = false;
+};
