@@ -56,12 +56,6 @@ void TcpServer::Connection::EndWriting() {
     shutdown(socket_.Get(), SD_SEND);
 }
 
-void TcpServer::Connection::Abort() {
-    const linger none{.l_onoff = 1, .l_linger = 0};
-    setsockopt(socket_.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&none), sizeof none);
-    socket_.Reset();
-}
-
 TcpServer::TcpServer(Script script, int port, const std::string& address)
     : listener_(Bind(address, port)), port_(PortOf(listener_)) {
     listen(listener_.Get(), SOMAXCONN);

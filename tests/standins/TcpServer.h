@@ -25,8 +25,6 @@ public:
         void Ignore();
         // The client reads the end of the stream and can still write. Any thread may call it.
         void EndWriting();
-        // Ends the connection with a reset instead of an orderly close.
-        void Abort();
 
     private:
         friend TcpServer;

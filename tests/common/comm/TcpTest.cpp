@@ -5,6 +5,7 @@
 
 IMPORT_ENTRY(connect, 12);
 IMPORT_ENTRY(recv, 16);
+IMPORT_ENTRY(send, 16);
 
 namespace {
 
@@ -72,17 +73,28 @@ TEST_F(Tcp, IsClosedAfterTheServersClose) {
     EXPECT_THAT([&] { device.WaitForData(0); }, closed);
 }
 
-TEST_F(Tcp, ReconnectsAfterAResetAndSendsNothingAgainByItself) {
-    const TcpServer server([](auto& client) {
-        const std::string request = client.Read(3);
-        request == "pay" ? client.Abort() : client.Write(request);
+// The failures are injected: Wine now and then reports a real reset as an orderly close.
+TEST_F(Tcp, ReconnectsAfterAResetOrAShortWriteAndSendsNothingAgainByItself) {
+    static const auto realRecv = recvImport;
+    static const auto realSend = sendImport;
+    static thread_local bool failing;
+    const Replaced reset(recvImport, [](SOCKET socket, char* buffer, int size, int flags) WINAPI {
+        if (!failing) return realRecv(socket, buffer, size, flags);
+        WSASetLastError(WSAECONNRESET);
+        return SOCKET_ERROR;
     });
+    const Replaced cut(sendImport, [](SOCKET socket, const char* data, int size, int flags)
+                                       WINAPI { return realSend(socket, data, failing ? 1 : size, flags); });
+    const TcpServer server(Echo);
     Connect(server.Port());
     device.Write("pay");
+    failing = true;
     EXPECT_THAT([&] { device.Read(1); }, SocketFails(StartsWith("10054 "), 0x80041003, true));
+    EXPECT_THAT([&] { device.Write("pay"); }, SocketFails(StartsWith("10060 "), 0x80041003, true));
+    failing = false;
     device.Write("ask");
     EXPECT_EQ(device.Read(3), "ask");
-    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_EQ(server.Connections(), 3);
 }
 
 TEST_F(Tcp, StaysClosedWhenItCannotConnect) {
