@@ -166,8 +166,8 @@ TEdit& TEdit::SetReadOnly(bool readOnly) {
 }
 
 SIZE TEdit::PreferredSize() const {
-    const SIZE digit = TextSize("0");
-    return {Columns * digit.cx + kFieldFrame, digit.cy + kFieldFrame};
+    const SIZE digits = TextSize(std::string(Columns, '0'));
+    return {digits.cx + kFieldFrame, digits.cy + kFieldFrame};
 }
 
 void TEdit::Command(int code) {

@@ -49,6 +49,7 @@ public:
 
 protected:
     friend class TForm;
+    friend class TKmxEditButtonCustom;
 
     LRESULT WndProc(const TMessage& message) override;
     void HandleFailure() noexcept override;

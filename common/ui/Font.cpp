@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kPointsPerInch = 72;
+// Small hinted letters can come out wider on the screen than they measure; one part in this many is kept for that.
+constexpr int kSlackShare = 14;
 
 // A device context like the screen's.
 auto ScreenContext() {
@@ -62,7 +64,7 @@ SIZE MeasureText(HFONT font, std::string_view text, int wrapWidth, unsigned flag
     if (wrapWidth > 0) flags |= DT_WORDBREAK | DT_EDITCONTROL;
     const auto context = ScreenContext();
     SelectObject(context.Get(), font);
-    RECT area{0, 0, wrapWidth, 0};
+    RECT area{0, 0, wrapWidth - wrapWidth / kSlackShare, 0};
     DrawTextA(context.Get(), text.data(), text.size(), &area, flags | DT_CALCRECT | DT_EXPANDTABS);
-    return {area.right, area.bottom};
+    return {area.right + area.right / (kSlackShare - 1), area.bottom};
 }

@@ -187,6 +187,14 @@ int TForm::Scale(int pixels) const {
     return MulDiv(pixels, lineHeight_, kStandardLineHeight);
 }
 
+int TForm::TitleWidth() const {
+    if (style_ == TFormStyle::Page) return 0;
+    NONCLIENTMETRICSA metrics{.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth)};
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+    const TFontHandle font(CreateFontIndirectA(&metrics.lfCaptionFont));
+    return std::min(MeasureText(font.Get(), Text()).cx + 2 * metrics.iCaptionWidth, ScreenSize().cx / 2);
+}
+
 void TForm::SetClientSize(SIZE size) {
     RECT area{0, 0, size.cx, size.cy};
     AdjustWindowRectEx(&area, GetWindowLongA(Handle(), GWL_STYLE), FALSE, GetWindowLongA(Handle(), GWL_EXSTYLE));

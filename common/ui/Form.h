@@ -103,6 +103,8 @@ protected:
     void HandleFailure() noexcept override;
 
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    // The client width at which the caption is seen whole.
+    int TitleWidth() const;
     // Until the form is hidden.
     void DisableOtherWindows();
     // Arranges the form again after a text has changed; it never shrinks.

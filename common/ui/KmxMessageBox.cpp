@@ -81,7 +81,7 @@ private:
         SIZE text = text_.PreferredSize();
         if (text.cx > textRoom) text = {textRoom, text_.TextSize(text_.Text(), textRoom).cy};
         const int body = std::max<int>(text.cy, icon);
-        const SIZE client{std::max<int>(textLeft + text.cx - margin, rowWidth) + 2 * margin,
+        const SIZE client{std::max<int>({textLeft + text.cx + margin, rowWidth + 2 * margin, TitleWidth()}),
                           2 * margin + body + button.cy * 6 / 4};
 
         if (icon_) icon_->Place(margin, margin, {icon, icon});

@@ -22,7 +22,9 @@ TKmxModalForm::TKmxModalForm(std::string_view buttonCaption, TNotifyEvent onButt
 void TKmxModalForm::SetMessage(std::string_view text) {
     if (text == message_.Text()) return;
     message_.SetText(text);
-    Rearrange();
+    // Most messages take the room of the last, and then the rest of the window need not flicker.
+    if (const SIZE room = message_.Size(); message_.TextSize(text, room.cx).cy != room.cy) Rearrange();
+    UpdateWindow(message_.Handle());
 }
 
 SIZE TKmxModalForm::Arrange(SIZE least) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "common/KmxStrUtils.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/KmxInputDialogs.h"
+#include "common/ui/SystemDialogs.h"
 
 TRowForm::TRowForm(std::string_view caption, TFormStyle style)
     : TForm(caption, style),
@@ -72,6 +75,50 @@ TMemo& TRowForm::Memo(std::string_view label, std::string& value, DWORD alignmen
     TMemo& memo = Row<TMemo>(label, alignment);
     Bind([&] { SetMemoTextSilent(memo, value); }, [&] { value = memo.Text(); });
     return memo;
+}
+
+TKmxIntNumberEdit& TRowForm::Number(std::string_view label, int& value, int min, int max) {
+    auto& edit = Row<TKmxIntNumberEdit>(label, min, max);
+    Bind([&] { edit.SetValue(value); }, [&] { value = edit.Value(); });
+    return edit;
+}
+
+TKmxDoubleNumberEdit& TRowForm::Number(std::string_view label, double& value, double min, double max, int decimals) {
+    auto& edit = Row<TKmxDoubleNumberEdit>(label, min, max, decimals);
+    // The edit would refuse a value beyond its limits, and the 0 left in it would be stored.
+    Bind([&] { edit.SetValue(std::clamp(value, edit.MinValue, edit.MaxValue)); }, [&] { value = edit.Value(); });
+    return edit;
+}
+
+TEdit& TRowForm::Folder(std::string_view label, std::string& path, std::string dialogCaption) {
+    TEdit& edit = Text(label, path);
+    SideButton("...", [&edit, dialogCaption] {
+        if (const auto chosen = BrowseForFolder(dialogCaption, edit.Text())) edit.SetText(*chosen);
+    });
+    return edit;
+}
+
+TEdit& TRowForm::File(std::string_view label, std::string& path) {
+    TEdit& edit = Text(label, path);
+    SideButton("...", [&edit] {
+        if (const auto chosen = BrowseForFile()) edit.SetText(*chosen);
+    });
+    return edit;
+}
+
+TEdit& TRowForm::Symbol(std::string_view label, std::string& symbol) {
+    TEdit& edit = Row<TEdit>(label, ES_READONLY);
+    const auto shown = std::make_shared<std::string>();
+    const auto show = [&edit, shown](std::string text) {
+        *shown = std::move(text);
+        edit.SetText(CharCodesText(*shown));
+    };
+    Bind([&symbol, show] { show(symbol); }, [&symbol, shown] { symbol = *shown; });
+    SideButton("...", [show] {
+        if (const auto chosen = SelectSymbol()) show({*chosen});
+    });
+    SideButton("X", [show] { show({}); });
+    return edit;
 }
 
 TButton& TRowForm::Button(std::string_view caption, TNotifyEvent onClick) {

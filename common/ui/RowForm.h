@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/ui/Form.h"
+#include "common/ui/KmxNumberEdit.h"
 
 class TRowForm : public TForm {
 public:
@@ -37,6 +38,14 @@ public:
     TEdit& Text(std::string_view label, std::string& value);
     TEdit& Password(std::string_view label, std::string& value);
     TMemo& Memo(std::string_view label, std::string& value, DWORD alignment = ES_LEFT);
+    // Signed where `min` is negative; SetUpDownButtons gives them spin buttons.
+    TKmxIntNumberEdit& Number(std::string_view label, int& value, int min, int max);
+    TKmxDoubleNumberEdit& Number(std::string_view label, double& value, double min, double max, int decimals = 2);
+    // An edit with a "..." button that browses.
+    TEdit& Folder(std::string_view label, std::string& path, std::string dialogCaption);
+    TEdit& File(std::string_view label, std::string& path);
+    // Shown by its code; "..." chooses a character and "X" clears it.
+    TEdit& Symbol(std::string_view label, std::string& symbol);
     TButton& Button(std::string_view caption, TNotifyEvent onClick);
     TLabel& Note(std::string_view text);
     // Any control, bound to nothing: Row<TEdit>("Номер:", ES_READONLY).

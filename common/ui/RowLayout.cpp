@@ -82,20 +82,13 @@ private:
     int NeededWidth() const {
         int width =
             std::max<int>(form_.Scale(kLeastWidth), Extent(footer_, 0).cx + Extent(closing_, 0).cx + 4 * margin_);
-        if (!form_.HasStyle(WS_CHILD)) width = std::max(width, TitleWidth());
+        width = std::max(width, form_.TitleWidth());
         for (const TLine* line : lines_) {
             const int left = CellsLeft(*line);
             width = std::max<int>(width, left + Extent(line->Cells, left).cx + Indent(*line));
             if (line->Group) width = std::max<int>(width, line->Group->TextSize(line->Group->Text()).cx + 5 * margin_);
         }
         return width;
-    }
-
-    int TitleWidth() const {
-        NONCLIENTMETRICSA metrics{.cbSize = sizeof metrics};
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        const TFontHandle font(CreateFontIndirectA(&metrics.lfCaptionFont));
-        return MeasureText(font.Get(), form_.Text()).cx + 3 * metrics.iCaptionWidth;
     }
 
     // Returns the height of the whole.

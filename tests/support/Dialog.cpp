@@ -62,7 +62,8 @@ void Collect(HWND parent, std::vector<Child>& children) {
     for (HWND window = GetWindow(parent, GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
         if (!(StyleOf(window) & WS_VISIBLE)) continue;
         const Kind kind = KindOf(window);
-        if (kind == Kind::Other) {
+        // A drop-down list that can be typed in counts as its edit.
+        if (kind == Kind::Other || (kind == Kind::Combo && FindWindowExA(window, nullptr, "Edit", nullptr))) {
             Collect(window, children);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "common/ui/KmxMessageBox.h"
 #include "common/ui/RowForm.h"
+#include "common/ui/SystemDialogs.h"
 #include "tests/common/ui/UiTest.h"
 
 namespace {
@@ -143,6 +144,37 @@ TEST_F(Rows, ServeAsAPageAndSurviveTheirParent) {
     dialog.Press("Сбой");
     host.Reset();
     EXPECT_EQ(page.Handle(), nullptr);
+}
+
+TEST_F(Rows, BrowseForFoldersFilesAndSymbols) {
+    std::string folder = "C:\\windows", file, cut = "\f";
+    TRowForm form("Пути");
+    form.Folder("Каталог:", folder, "Каталог АС");
+    form.File("Файл:", file);
+    form.Symbol("Символ:", cut);
+    op.Expect("Пути")
+        .Press("...", "Каталог:")
+        .Press("...", "Файл:")
+        .Check("Символ:", "#12 (FF) ")
+        .Press("X")
+        .Check("Символ:", "")
+        .Press("...", "Символ:")
+        .Press("OK");
+    op.Expect("Каталог АС").Press("OK");
+    op.Expect("").Set("", TestFolder() + "bank.cer").Key(VK_RETURN);
+    op.Expect("Выберите символ").Press("OK");
+    EXPECT_EQ(form.ShowModal(), IDOK);
+    EXPECT_EQ(folder, "C:\\windows\\");
+    EXPECT_EQ(file, TestFolder() + "bank.cer");
+    EXPECT_EQ(cut, std::string(1, '\0'));
+}
+
+TEST_F(Rows, FontsAreLookedUpChosenAndDescribed) {
+    EXPECT_TRUE(IsFontInstalled("liberation SANS"));
+    EXPECT_FALSE(IsFontInstalled("Нет такого") || IsFontInstalled(""));
+    op.Expect("").Press("OK");
+    const auto font = BrowseForFont({"Liberation Sans", 14, 15});
+    EXPECT_EQ(FontDescription(font.value()), "Liberation Sans, 14, жирный, наклонный, подчеркнутый, зачеркнутый");
 }
 
 TEST_F(RowsFocus, TabWalksTheRowsInOrder) {
