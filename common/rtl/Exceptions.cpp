@@ -18,8 +18,11 @@ EOleSysError::EOleSysError(const std::string& message, long errorCode)
 
 std::string SysErrorMessage(unsigned long code) {
     char buffer[1024];
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                        buffer, sizeof buffer, nullptr);
+    // WinINet keeps the texts of its errors itself.
+    const HMODULE owner = code / 1000 == 12 ? GetModuleHandleA("wininet.dll") : nullptr;
+    const DWORD source = FORMAT_MESSAGE_FROM_SYSTEM | (owner ? FORMAT_MESSAGE_FROM_HMODULE : 0);
+    const DWORD length =
+        FormatMessageA(source | FORMAT_MESSAGE_IGNORE_INSERTS, owner, code, 0, buffer, sizeof buffer, nullptr);
     const std::string_view text(buffer, length);
     return std::string(text.substr(0, text.find_last_not_of(". \r\n") + 1));
 }
