@@ -1,0 +1,73 @@
+#include "ActiveX/exchange/untOleObject.h"
+#include "common/rtl/Exceptions.h"
+#include "tests/standins/Automation.h"
+#include "tests/support/Sandbox.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+TEST(OleObject, CallsMembersByNameAndReleasesWhatItHeld) {
+    Automation server;
+    const AutomationObject request = server.New("Request").Property("Amount");
+    const AutomationObject centre =
+        server.New("Centre")
+            .Property("Version", "2.1")
+            .Method("CreateRequest", [&](auto&) { return request; })
+            .Method("Send", [](auto& arguments) { return AutomationObject(arguments[0])["Amount"]; })
+            .Returns("Find", static_cast<IDispatch*>(nullptr));
+    server.Register("Test.Centre", [&] { return centre; });
+    {
+        const TOleObject client = TOleObject::Create("Test.Centre");
+        EXPECT_EQ(client.Get("Version").AsString(), "2.1");
+        const TOleObject child = client.Object("CreateRequest");
+        child.Put("Amount", std::string("100"));
+        EXPECT_EQ(client.Call("Send", child, "Чек", 7, 1.5, true).AsInteger(), 100);
+        EXPECT_FALSE(client.Object("Find"));
+        EXPECT_FALSE(client.Object("Version"));
+        EXPECT_TRUE(centre.Held());
+    }
+    EXPECT_THAT(server.Calls(), ElementsAre("new Centre", "Centre.CreateRequest()", "Request.Amount = '100'",
+                                            "Centre.Send(Request, 'Чек', 7, 1.5, true)", "Centre.Find()"));
+    EXPECT_FALSE(centre.Held());
+    EXPECT_FALSE(request.Held());
+}
+
+TEST(OleObject, PassesArgumentsByReference) {
+    Automation server;
+    const TOleObject object(TVariant(server.New("Key").Method("Load", [](auto& arguments) {
+        arguments = {"новый", "8", 2.5, arguments[3], "lost"};
+        return 0;
+    })));
+    TVariant text = "old", number = 7, anything, key = server.New("Secret"), value = "kept";
+    object.Call("Load", ByRef(text), ByRef(number), ByRef(anything), ByRef(key), value);
+
+    EXPECT_THAT(server.Calls(), ElementsAre("Key.Load(&'old', &7, &empty, &Secret, 'kept')"));
+    EXPECT_EQ(text.AsString(), "новый");
+    EXPECT_EQ(number.vt, VT_I4);
+    EXPECT_EQ(number.lVal, 8);
+    EXPECT_EQ(anything.AsFloat(), 2.5);
+    EXPECT_EQ(value.AsString(), "kept");
+}
+
+TEST(OleObject, ReportsFailures) {
+    {
+        Automation server;
+        server.Register("Test.Broken", [&] { return server.New("Broken").Fails("Init", "Нет связи\r\n"); });
+        const TOleObject object = TOleObject::Create("Test.Broken");
+        EXPECT_THAT([&] { object.Call("Init"); }, Raises<EOleSysError>("Нет связи"));
+        EXPECT_THAT([&] { object.Put("Colour", 1); }, Raises<EOleSysError>(HasSubstr("Colour")));
+    }
+    EXPECT_THROW(TOleObject::Create("Test.Broken"), EOleSysError);
+    EXPECT_THROW(TOleObject::Create("Test.NeverRegistered"), EOleSysError);
+    EXPECT_THROW(TOleObject().Call("Init"), EOleSysError);
+}
+
+// The stand-in is ours too; this one goes through the system's own dispatcher.
+TEST(OleObject, DrivesASystemObject) {
+    const TOleObject dictionary = TOleObject::Create("Scripting.Dictionary");
+    dictionary.Put("CompareMode", 1);
+    TVariant key = "Key";
+    dictionary.Call("Add", ByRef(key), 5);
+    EXPECT_EQ(dictionary.Call("Item", "KEY").AsInteger(), 5);
+    EXPECT_THROW(dictionary.Call("Add", "key", 6), EOleSysError);
+}
