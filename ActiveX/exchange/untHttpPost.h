@@ -1,0 +1,62 @@
+// One HTTP POST through WinINet. Nothing is logged here: only the caller knows what in a message is secret.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ActiveX/base/untFileHelpers.h"
+#include "common/rtl/Handles.h"
+
+struct THttpOptions {
+    TUrl Url;
+    // Lines separated by CR LF.
+    std::string Headers;
+    std::uint32_t ReceiveTimeoutMs = 0;
+    // Empty for the system's Internet settings.
+    std::string Proxy;
+    // What WinINet answers a server's challenge with.
+    std::string Login;
+    std::string Password;
+    // Empty for no Accept header.
+    std::string AcceptType;
+    // Whether the message of a failure names the call that failed, or gives the error's number instead.
+    bool NameFailedCall = false;
+};
+
+// Has a connection of its own and neither sends nor keeps cookies. A failed call throws EOSError, whose ErrorCode is
+// kHttpTimeout for a time-out. The answer's status is not examined.
+class THttpPost {
+public:
+    explicit THttpPost(const THttpOptions& options);
+
+    // Returns when the answer begins. A doubtful certificate is put to the operator before anything is sent.
+    void Send(std::string_view body);
+    // Fails for a body that is shorter than announced.
+    std::string ReadBody();
+    // The status line and the header lines, each ended by CR LF.
+    std::string ReadHeaders();
+
+private:
+    static void CloseInternetHandle(void* handle);
+    using TInternetHandle = TOwner<void*, CloseInternetHandle>;
+
+    TInternetHandle Own(void* handle, std::string_view call) const;
+    bool OperatorAccepts(DWORD certificateError) const;
+    DWORD LastWaitError(DWORD startedAt) const;
+    [[noreturn]] void Fail(std::string_view call, DWORD error) const;
+
+    std::uint32_t receiveTimeoutMs_;
+    bool nameFailedCall_;
+    TInternetHandle session_;
+    TInternetHandle connection_;
+    TInternetHandle request_;
+};
+
+inline constexpr DWORD kHttpTimeout = 12002;
+
+// The whole exchange; returns the answer's body.
+std::string HttpPost(const THttpOptions& options, std::string_view body);
+
+// The Authorization line, with its CR LF.
+std::string BasicAuthorizationHeader(const std::string& login, const std::string& password);

@@ -1,0 +1,135 @@
+#include "ActiveX/base/untErrors.h"
+#include "ActiveX/exchange/untCommonHTTPExchange.h"
+#include "common/rtl/Exceptions.h"
+#include "tests/standins/HttpServer.h"
+#include "tests/support/Operator.h"
+#include "tests/support/OwnLog.h"
+#include "tests/support/Sandbox.h"
+
+using namespace std::chrono_literals;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+constexpr int kPatientMs = 30'000;
+
+std::string Post(const HttpServer& server, std::string_view body, std::uint32_t timeoutMs = kPatientMs) {
+    return HttpPost({.Url = ParseUrl(server.Url()), .ReceiveTimeoutMs = timeoutMs}, body);
+}
+
+THttpAnswer Exchange(int port, const std::string& url, std::uint32_t timeoutMs = kPatientMs) {
+    TCommonExchangeHTTP client(port);
+    client.InitHTTP("", "Content-Type: text/x-pay\r\nContent-Length: 5\r\n", url, timeoutMs);
+    client.WriteDataHTTP("SUM=1");
+    return client.ReadDataHTTP();
+}
+
+}  // namespace
+
+TEST(Http, SplitsAddresses) {
+    const auto parts = [](const char* text) {
+        const TUrl url = ParseUrl(text);
+        return std::tuple(url.Host, url.Path, url.Port, url.Secure);
+    };
+    EXPECT_EQ(parts("https://a.invalid/b/c.cgi?d=1"), std::tuple("a.invalid", "/b/c.cgi?d=1", 443, true));
+    EXPECT_EQ(parts("HTTP://a.invalid/"), std::tuple("a.invalid", "/", 80, false));
+    EXPECT_EQ(parts("http://a.invalid:443/b"), std::tuple("a.invalid", "/b", 443, false));
+    EXPECT_THAT([] { ParseUrl("a.invalid"); }, Raises<EOSError>(StartsWith("Ошибка в URL \"a.invalid\":")));
+}
+
+TEST(Http, PostsBytesAndKeepsNoCookies) {
+    const OwnLog log;
+    const std::string bytes = std::string(40'000, '\xFF') + '\0' + "end";
+    for (const auto security : {HttpServer::Plain, HttpServer::Tls}) {
+        HttpServer server(security);
+        server.Answer({HttpReply::Body(bytes, 500, "Set-Cookie: id=1\r\n").After(100ms), HttpReply::Body("")});
+        const THttpOptions options{.Url = ParseUrl(server.Url("/a?b=c")),
+                                   .Headers = BasicAuthorizationHeader("Я", "pw"),
+                                   .ReceiveTimeoutMs = kPatientMs,
+                                   .Login = "Я",
+                                   .Password = "pw"};
+        EXPECT_EQ(HttpPost(options, "first"), bytes);
+        EXPECT_EQ(HttpPost(options, bytes), "");
+
+        const HttpRequest request = server.Requests().at(1);
+        EXPECT_THAT(request.Head, StartsWith("POST /a?b=c HTTP/1.1\r\n"));
+        EXPECT_EQ(request.Header("Authorization"), "Basic 3zpwdw==");
+        EXPECT_EQ(request.Header("Cookie") + request.Header("Accept"), "");
+        EXPECT_EQ(request.Body, bytes);
+    }
+    EXPECT_THAT(log.Text(), Not(HasSubstr("first")));
+}
+
+TEST(Http, ADroppedRequestArrivesOnce) {
+    for (const auto security : {HttpServer::Plain, HttpServer::Tls}) {
+        HttpServer server(security);
+        server.Answer({HttpReply::Body("checked", 200, "Connection: keep-alive\r\n"), HttpReply::Drop()});
+        EXPECT_EQ(Post(server, "check"), "checked");
+        // Either a failure or an empty answer.
+        try {
+            EXPECT_EQ(Post(server, "pay"), "");
+        } catch (const EOSError& error) {
+            EXPECT_NE(error.ErrorCode, kHttpTimeout);
+        }
+        ASSERT_EQ(server.Requests().size(), 2u);
+        EXPECT_EQ(server.Requests()[1].Header("Connection"), "close");
+    }
+}
+
+TEST(Http, FailsWhenTheServerIsSilentBreaksOffOrIsAbsent) {
+    for (const auto security : {HttpServer::Plain, HttpServer::Tls}) {
+        HttpServer server(security);
+        server.Answer({HttpReply::Silence(), HttpReply::CutShort("SUM=1000"), HttpReply::Body("well")});
+        EXPECT_THAT([&] { Post(server, "pay", 1000); }, Raises<EOSError>(HasSubstr("Код: 12002")));
+        EXPECT_THROW(Post(server, "pay"), EOSError);
+        EXPECT_EQ(Post(server, "pay"), "well");
+        EXPECT_EQ(server.Requests().size(), 3u);
+    }
+    const std::string closed = HttpServer().Url();
+    EXPECT_THAT([&] { Exchange(ParseUrl(closed).Port, closed); },
+                Raises<EOSError>(StartsWith("Ошибка при выполнении HttpSendRequest: ")));
+}
+
+TEST(Http, GoesThroughTheNamedProxy) {
+    HttpServer proxy;
+    proxy.Answer({HttpReply::Body("relayed")});
+    const std::string address = TcpServer::OwnAddress() + ':' + std::to_string(proxy.Port());
+    EXPECT_EQ(
+        HttpPost({.Url = ParseUrl("http://a.invalid:81/b"), .ReceiveTimeoutMs = kPatientMs, .Proxy = address}, "x"),
+        "relayed");
+    EXPECT_EQ(proxy.Requests().at(0).Path(), "http://a.invalid:81/b");
+}
+
+TEST(Http, AnUntrustedCertificateNeedsTheOperator) {
+    HttpServer server(HttpServer::UntrustedTls);
+    server.Answer({HttpReply::Body("paid")});
+    Operator op;
+    op.Expect("сертификат").Close();
+    EXPECT_THAT([&] { Post(server, "pay"); }, Raises<EOSError>(HasSubstr("Код: 12045")));
+    EXPECT_TRUE(server.Requests().empty());
+
+    op.Expect("сертификат").Press("Да");
+    EXPECT_EQ(Post(server, "pay"), "paid");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].Body, "pay");
+}
+
+TEST(CommonExchangeHTTP, UsesTlsOnItsOwnPortAndLogsEachStep) {
+    const OwnLog log;
+    HttpServer server(HttpServer::Tls, 443);
+    server.Answer({HttpReply::Body("ERROR=0", 404), HttpReply::Silence()});
+    const std::string url = "http://" + TcpServer::OwnAddress() + ":8080/pay.cgi";
+
+    const THttpAnswer answer = Exchange(443, url);
+    EXPECT_EQ(answer.Body, "ERROR=0");
+    EXPECT_EQ(answer.Headers, "HTTP/1.1 404 Not OK\r\nContent-Length: 7\r\n\r\n");
+    const HttpRequest request = server.Requests().at(0);
+    EXPECT_THAT(request.Head, AllOf(StartsWith("POST /pay.cgi HTTP/1.1\r\n"), HasSubstr("\nAccept: text/plain\r"),
+                                    HasSubstr("\nContent-Type: text/x-pay\r")));
+    EXPECT_EQ(request.Body, "SUM=1");
+    EXPECT_THAT(log.Text(), AllOf(HasSubstr("Url = " + url), HasSubstr("SUM=1"), HasSubstr("Data = ERROR=0")));
+
+    EXPECT_THAT([&] { Exchange(443, url, 1000); }, Raises<EErrorDrv>("Таймаут ожидания ответа от АС истек"));
+}
