@@ -1,0 +1,32 @@
+#include "ActiveX/host/DriverBoundary.h"
+
+#include "common/KmxStrUtils.h"
+
+void TDriverBoundary::Attach() {
+    static constinit std::weak_ptr<TLogicalDevices> processDevices;
+    devices_ = processDevices.lock();
+    if (devices_) return;
+    processDevices = devices_ = std::make_shared<TLogicalDevices>();
+    ResetResult();
+}
+
+void TDriverBoundary::ResetResult() {
+    result_ = *FindCommonError(kResultOk);
+}
+
+void TDriverBoundary::Guard(TErrorBox box, const std::function<void()>& action) {
+    try {
+        action();
+        ResetResult();
+    } catch (const std::exception& error) {
+        result_ = ExceptionToDriverError(error, box == TErrorBox::Yes);
+    }
+}
+
+void TDriverBoundary::LogLine(TWriteLog log, const std::string& value) {
+    if (!log.Name) return;
+    const bool dated = log.Form == TWriteLog::Dated;
+    std::string line = dated ? "Driver.Set_" : "Set_";
+    line.append(log.Name).append(" ").append(log.Form == TWriteLog::Masked ? MaskCardNumber(value) : value);
+    LogWriteMode(line, dated ? TLogMode::DateTime : TLogMode::Elapsed);
+}
