@@ -2,9 +2,15 @@
 // lists the rows that edit it.
 #pragma once
 
+#include <string>
+
 #include "common/ui/RowForm.h"
 
 class TfrmProtocolProp : public TRowForm {
 public:
     using TRowForm::TRowForm;
+
+protected:
+    // The character at which a bank's receipt is cut into slips; empty for none.
+    void CutSymbolRow(std::string& symbol);
 };
