@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ActiveX/base/untResultCodes.h"
+#include "common/CUErrors.h"
 
 enum TErrorFlags : unsigned {
     kErrorNoFlags = 0,
@@ -56,6 +57,15 @@ public:
 // Runs `step` and reports any failure of it as `code`, with the failure's message in parentheses.
 auto FailingWith(int code, auto step) try { return step(); } catch (const std::exception& failure) {
     throw EErrorDrv(code, {.Extra = InParentheses(failure.what())});
+}
+
+// Runs an exchange. A failure that has no result code of its own becomes kResultServerLinkError with its message.
+auto FailingAsLinkError(auto exchange) try { return exchange(); } catch (const EErrorDrv&) {
+    throw;
+} catch (const EDriverError&) {
+    throw;
+} catch (const std::exception& failure) {
+    throw EErrorDrv(kResultServerLinkError, {.Extra = std::string(" ") + failure.what()});
 }
 
 // One row of a protocol's answer table. It matches the outside codes of its length from CodeFrom to CodeTo.

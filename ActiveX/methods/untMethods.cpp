@@ -89,6 +89,22 @@ void TMethods::ResetOperation() {
     NeedSumm = false;
 }
 
+void TMethods::ClearMerchantFields() {
+    MerchCategoryCode.clear();
+    MerchEngName.clear();
+    MessageType.clear();
+    ServiceOperator.clear();
+}
+
+void TMethods::EndBonusOperation() {
+    ClearAuthState();
+    ClearMerchantFields();
+    TerminalID.clear();
+    CardType.clear();
+    MerchNumber.clear();
+    Commission = 0;
+}
+
 void TMethods::BeginReport() {
     throw EErrorDrv(kResultNotSupported);
 }

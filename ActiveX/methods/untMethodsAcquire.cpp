@@ -33,13 +33,6 @@ void TMethodsAcquire::EndPreparation(const TCardNeeds& needs) {
     AuthState = TAuthState::Prepared;
 }
 
-void TMethodsAcquire::ClearMerchantFields() {
-    MerchCategoryCode.clear();
-    MerchEngName.clear();
-    MessageType.clear();
-    ServiceOperator.clear();
-}
-
 int TMethodsAcquire::ResponseCodeToResult(const std::string&) const {
     throw EErrorDrv(kResultNotSupported);
 }

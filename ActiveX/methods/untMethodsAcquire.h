@@ -35,8 +35,6 @@ protected:
     // A protocol's PrepareOnLineAuthorization is these two with its own checks between them.
     void BeginPreparation(const TCardTransTypes& types);
     void EndPreparation(const TCardNeeds& needs);
-    // Clears the answer fields that card systems do not fill, so that no earlier operation shows through.
-    void ClearMerchantFields();
 
     // The totals count only records for which this gives 0.
     virtual int ResponseCodeToResult(const std::string& responseCode) const;
