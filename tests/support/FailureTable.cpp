@@ -1,0 +1,147 @@
+#include "tests/support/FailureTable.h"
+
+#include <filesystem>
+
+#include "common/KmxHex.h"
+#include "common/KmxStrUtils.h"
+#include "common/rtl/Registry.h"
+#include "common/rtl/Text.h"
+
+using namespace testing;
+
+namespace {
+
+constexpr int kSlackSeconds = 20;
+
+std::string RegistryTexts(const std::string& path) {
+    std::string texts;
+    TRegistry values;
+    values.OpenKeyReadOnly(path);
+    for (const std::string& name : values.GetValueNames()) texts += values.TryReadString(name).value_or("") + '\n';
+
+    TOwner<HKEY, RegCloseKey> key;
+    RegOpenKeyA(HKEY_CURRENT_USER, path.c_str(), key.Put());
+    char subkey[256];
+    for (DWORD i = 0; RegEnumKeyA(key.Get(), i, subkey, sizeof subkey) == ERROR_SUCCESS; ++i) {
+        texts += RegistryTexts(path + '\\' + subkey);
+    }
+    return texts;
+}
+
+void Play(Driver& driver, OutsideSystem& outside, const FailureCase& row) {
+    const int requestsBefore = outside.MoneyRequests();
+    outside.Arrange(row.Does);
+    if (row.Code <= -10000) driver.Operator.Expect("").Press("ОК");
+
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(outside.Pay(), row.Code) << driver.Description();
+    EXPECT_LE(GetTickCount() - start, 1000u * (row.Seconds + kSlackSeconds));
+    EXPECT_EQ(outside.MoneyRequests() - requestsBefore, row.MoneyRequests);
+    driver.Operator.Verify();
+}
+
+}  // namespace
+
+void ExpectNoSecrets(const Driver& driver, std::vector<std::string> secrets) {
+    // The card's number also without the digits that may be shown, and its track also without the number.
+    secrets.insert(secrets.end(), {kTestCard.substr(0, 12), kTestTrack.substr(17, 15), kTestPINBlock, kTestPassword});
+
+    std::map<std::string, std::string> places{{"the log", driver.Log()}, {"the registry", RegistryTexts("Software")}};
+    ASSERT_THAT(places["the log"], HasSubstr("Driver.Initialize"));
+    for (const auto& file : std::filesystem::recursive_directory_iterator(AnsiToWide(driver.PathDB()))) {
+        const std::string path = WideToAnsi(file.path().native());
+        places[path] = FileContent(path);
+    }
+
+    for (const auto& [place, content] : places) {
+        const std::string text = AnsiUpperCase(content);
+        // Without blanks, a dump of the characters reads as their hex digits, and one of packed digits as the secret.
+        const std::string dense = StringReplaceAll(text, " ", "");
+        for (const std::string& secret : secrets) {
+            const std::string plain = AnsiUpperCase(secret);
+            const std::string hex = StringReplaceAll(BytesToHexDump(secret), " ", "");
+            EXPECT_FALSE(text.find(plain) != text.npos || dense.find(plain) != dense.npos ||
+                         dense.find(hex) != dense.npos)
+                << secret << " is in " << place;
+        }
+    }
+}
+
+std::vector<FailureRow> FailureTable::Rows(const ProtocolData& data) {
+    std::vector<FailureRow> rows;
+    for (const FailureCase& row : data.Cases) rows.push_back({data, row});
+    return rows;
+}
+
+std::string FailureTable::Name(const TestParamInfo<FailureRow>& row) {
+    static constexpr const char* kNames[] = {"Approves",    "Refuses",         "IsAbsent",
+                                             "StaysSilent", "CutsAnswerShort", "AnswersGarbage"};
+    return kNames[static_cast<int>(row.param.Case.Does)];
+}
+
+void PrintTo(const FailureRow& row, std::ostream* out) {
+    *out << row.Case.Code;
+}
+
+void PrintTo(const ProtocolData& data, std::ostream* out) {
+    *out << data.Protocol;
+}
+
+TEST_P(FailureTable, OutsideSystem) {
+    const auto& [data, row] = GetParam();
+    const FailureCase& approval = data.Cases.front();
+    ASSERT_EQ(approval.Does, Behaviour::Approves);
+    Driver driver(data.Protocol);
+    const auto outside = data.Connect(driver);
+
+    if (row.Does != Behaviour::Approves) {
+        ASSERT_LT(row.Code, 0) << "A failure must not pass for an approval";
+        Play(driver, *outside, row);
+        if (row.Does == Behaviour::Refuses) outside->CheckRefused();
+        ExpectNoSecrets(driver, data.MoreSecrets);
+        outside->RemoveLeftovers();
+    }
+    Play(driver, *outside, approval);
+    // Counters have moved on after a failure, so the literal bytes hold only for a first payment.
+    if (row.Does == Behaviour::Approves) outside->CheckApproved();
+
+    EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
+    ExpectNoSecrets(driver, data.MoreSecrets);
+}
+
+TEST_P(SettingsTable, SurviveTextRegistryAndForm) {
+    const ProtocolData& data = GetParam();
+    Driver driver(data.Protocol);
+    const TStringList defaults = driver.ProtocolSettings();
+    driver.SetProtocolSettings(data.ChangedSettings);
+    const TStringList changed = driver.ProtocolSettings();
+    for (const auto& [name, value] : data.ChangedSettings) EXPECT_EQ(changed.Value(name), value) << name;
+    EXPECT_THAT(changed, Each(Not(AnyOfArray(defaults.begin(), defaults.end())))) << "Not every setting is tried";
+
+    driver.Set("DevicesSettings", driver.Get("DevicesSettings"));
+    EXPECT_EQ(driver.ProtocolSettings().Text(), changed.Text()) << "after the settings text";
+    driver.Reopen();
+    EXPECT_EQ(driver.ProtocolSettings().Text(), changed.Text()) << "after the registry";
+    ExpectNoSecrets(driver, data.MoreSecrets);
+
+    if (data.FormCaption.empty()) {
+        EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), -12);
+        return;
+    }
+    const auto form = [&]() -> Operator::Step& { return driver.Operator.Expect(data.FormCaption); };
+    const auto show = [&] {
+        EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
+        return driver.ProtocolSettings().Text();
+    };
+    form().ChangeAll().Press("Отмена");
+    EXPECT_EQ(show(), changed.Text()) << "after Cancel";
+    form().Press("OK");
+    EXPECT_EQ(show(), changed.Text()) << "after OK with nothing touched";
+
+    Dialog::Fields entered, shown;
+    form().ChangeAll().ReadAll(entered).Press("OK");
+    EXPECT_NE(show(), changed.Text());
+    form().ReadAll(shown).Press("Отмена");
+    show();
+    EXPECT_EQ(shown, entered);
+}

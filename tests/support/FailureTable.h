@@ -1,0 +1,84 @@
+// The cases that every protocol must pass, written once and run through the built library. A protocol supplies its
+// outside system and its data, and joins with JOIN_FAILURE_TABLE; tests/ActiveX/ABGProtocol shows how.
+//
+// Whatever the outside system does, the host gets the protocol's code in time, money is asked for no more often than
+// the protocol says, the next payment works, and no secret is left in the log, the registry or PathDB. The settings
+// survive their text, the registry and the form's OK, and Cancel changes nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "tests/support/Driver.h"
+
+// One card for all protocols.
+inline const std::string kTestCard = "4276380012345678";
+inline const std::string kTestTrack = kTestCard + "=27081011918273600000";
+inline const std::string kTestPINBlock = "A1B2C3D4E5F60718";
+inline const std::string kTestPassword = "s3cret-Pa55";
+
+enum class Behaviour { Approves, Refuses, IsAbsent, StaysSilent, CutsAnswerShort, AnswersGarbage };
+
+// A stand-in, joined to a driver for the length of one test.
+class OutsideSystem {
+public:
+    virtual ~OutsideSystem() = default;
+
+    // Scripts the next payment, and queues the operator's steps for it. The table itself sees to the message box that
+    // follows an answer of -10000 or below.
+    virtual void Arrange(Behaviour behaviour) = 0;
+    // Makes one payment as a host would, and returns its result code.
+    virtual int Pay() = 0;
+    // How many requests that move money (or points) it has seen so far.
+    virtual int MoneyRequests() const = 0;
+    // The request that it saw, the answer fields and the slip.
+    virtual void CheckApproved() = 0;
+    virtual void CheckRefused() = 0;
+    // What the protocol leaves to an administrator after a failure.
+    virtual void RemoveLeftovers() {}
+};
+
+struct FailureCase {
+    Behaviour Does;
+    int Code;
+    int MoneyRequests = 1;
+    // The protocol's own time-outs and pauses; the table allows for a busy machine on top.
+    int Seconds = 0;
+};
+
+struct ProtocolData {
+    int Protocol;
+    // Also gives the driver the settings that lead to the stand-in.
+    std::function<std::unique_ptr<OutsideSystem>(Driver&)> Connect;
+    // One for each behaviour that this kind of outside system can show, Approves first.
+    std::vector<FailureCase> Cases;
+    // Every line of the settings text, each with a value other than its default.
+    Driver::Settings ChangedSettings;
+    // Empty for a protocol without a form.
+    std::string FormCaption;
+    // Beside the test card's and the test password.
+    std::vector<std::string> MoreSecrets;
+};
+
+// Fails the test when the log, the registry or a file in PathDB holds a secret, as text or as a hex dump.
+void ExpectNoSecrets(const Driver& driver, std::vector<std::string> moreSecrets = {});
+
+struct FailureRow {
+    ProtocolData Data;
+    FailureCase Case;
+};
+
+class FailureTable : public testing::TestWithParam<FailureRow> {
+public:
+    static std::vector<FailureRow> Rows(const ProtocolData& data);
+    static std::string Name(const testing::TestParamInfo<FailureRow>& row);
+};
+
+class SettingsTable : public testing::TestWithParam<ProtocolData> {};
+
+void PrintTo(const FailureRow& row, std::ostream* out);
+void PrintTo(const ProtocolData& data, std::ostream* out);
+
+#define JOIN_FAILURE_TABLE(name, data)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(name, FailureTable, testing::ValuesIn(FailureTable::Rows(data)), FailureTable::Name); \
+    INSTANTIATE_TEST_SUITE_P(name, SettingsTable, testing::Values(data))
