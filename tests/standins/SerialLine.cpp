@@ -1,8 +1,8 @@
 #include "tests/standins/SerialLine.h"
 
+#include <cstdlib>
 #include <memory>
 
-#include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 
 namespace {
@@ -11,16 +11,14 @@ namespace {
 constexpr int kFirstNumber = 5;
 constexpr int kLastNumber = 32;
 
-// Wine starts a Unix program but gives no handle to it.
-void StartBridge(int number, int tcpPort) {
-    std::wstring command =
-        L"python3 -IS \"" SERIAL_BRIDGE "\" " + std::to_wstring(number) + L' ' + std::to_wstring(tcpPort);
-    STARTUPINFOW startup{.cb = sizeof startup};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(L"Z:" PYTHON, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        RaiseLastError("Cannot start the serial bridge: ");
-    }
+void OrderLine(int number, int tcpPort) {
+    const char* bridgePort = std::getenv("REMITRA_SERIAL_BRIDGE");
+    if (!bridgePort) throw std::runtime_error("A serial line needs tools/with-wine");
+    sockaddr_in bridge{.sin_family = AF_INET, .sin_port = htons(std::atoi(bridgePort))};
+    bridge.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const TOwner<SOCKET, closesocket, -1> sender(socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP));
+    const std::string order = Format("%d %d", number, tcpPort);
+    sendto(sender.Get(), order.data(), order.size(), 0, reinterpret_cast<sockaddr*>(&bridge), sizeof bridge);
 }
 
 }  // namespace
@@ -50,7 +48,7 @@ void SerialLine::Plug(Script script) {
         // Unplug() uses the connection, also when the bridge has died early.
         unplugged_.get_future().wait();
     });
-    StartBridge(number_, server_->Port());
+    OrderLine(number_, server_->Port());
     if (connection.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         throw std::runtime_error("The serial bridge did not connect");
     }

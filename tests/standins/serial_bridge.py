@@ -1,12 +1,14 @@
 """The Unix half of SerialLine: a pty that Wine knows as a COM port, joined to a TCP port of the test program.
 
-Usage: serial_bridge.py COM_NUMBER TCP_PORT. It ends with the connection, so also when the test crashes.
+tools/with-wine starts it once, because under emulation it is slow for a test to start a Unix program.
+It prints the UDP port on which it takes orders of the form "COM_NUMBER TCP_PORT". Each line ends with its
+connection, so also when the test crashes.
 """
 import contextlib
 import os
 import select
 import socket
-import sys
+import threading
 import tty
 
 
@@ -28,8 +30,8 @@ def relay(master, test):
         test.sendall(os.read(master, 65536))
 
 
-def main():
-    link = os.path.join(os.environ["WINEPREFIX"], "dosdevices", "com" + sys.argv[1])
+def serve(number, tcp_port):
+    link = os.path.join(os.environ["WINEPREFIX"], "dosdevices", f"com{number}")
     # Our own hold on the slave keeps the line up while the driver has the port closed.
     master, slave = os.openpty()
     tty.setraw(slave)
@@ -40,13 +42,18 @@ def main():
     with socket.socket() as test:
         try:
             test.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-            test.connect(("127.0.0.1", int(sys.argv[2])))
+            test.connect(("127.0.0.1", tcp_port))
             with contextlib.suppress(BlockingIOError, ConnectionError):
                 relay(master, test)
         finally:
             # Before the connection closes: that tells the test that the number is free.
             os.unlink(link)
             os.close(master)
+            os.close(slave)
 
 
-main()
+with socket.socket(type=socket.SOCK_DGRAM) as orders:
+    orders.bind(("127.0.0.1", 0))
+    print(orders.getsockname()[1], flush=True)
+    while True:
+        threading.Thread(target=serve, args=[int(word) for word in orders.recv(64).split()], daemon=True).start()
