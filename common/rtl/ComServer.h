@@ -133,7 +133,7 @@ public:
                         EXCEPINFO* exception, UINT* badArgument) override {
         if (!arguments) return E_POINTER;
         // Scripts assign an object by reference; our properties have one setter for both ways.
-        if (flags & DISPATCH_PROPERTYPUTREF) flags = DISPATCH_PROPERTYPUT;
+        if (flags & DISPATCH_PROPERTYPUTREF) flags = (flags & ~DISPATCH_PROPERTYPUTREF) | DISPATCH_PROPERTYPUT;
         return typeInfo_->Invoke(static_cast<Interface*>(this), member, flags, arguments, result, exception,
                                  badArgument);
     }

@@ -19,11 +19,14 @@ Function* Export(HMODULE module, const char* name) {
 
 }  // namespace
 
-Library::Library() {
-    const std::string built = GetModulePath() + "..\\Remitra.dll";
-    if (!FileExists(Path()) && !CopyFileA(built.c_str(), Path().c_str(), TRUE)) RaiseLastError(built + ": ");
-    module_.Reset(LoadLibraryA(Path().c_str()));
-    if (!module_) RaiseLastError(Path() + ": ");
+std::string Library::Path() {
+    const std::string built = GetModulePath() + "..\\Remitra.dll", copy = Folder() + "Remitra.dll";
+    if (!FileExists(copy) && !CopyFileA(built.c_str(), copy.c_str(), TRUE)) RaiseLastError(built + ": ");
+    return copy;
+}
+
+Library::Library() : module_(LoadLibraryA(Path().c_str())) {
+    if (!module_) RaiseLastError("Loading the library: ");
 }
 
 Library::~Library() {

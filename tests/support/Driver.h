@@ -26,7 +26,8 @@ public:
     ~Library();
 
     static std::string Folder() { return TestFolder("Driver"); }
-    static std::string Path() { return Folder() + "Remitra.dll"; }
+    // Makes the copy when it is not there yet.
+    static std::string Path();
 
     HRESULT GetClassObject(REFCLSID classID, REFIID id, void** object) const;
     bool CanUnloadNow() const;

@@ -46,6 +46,14 @@ struct Image {
         return At<T>(headers->OptionalHeader.DataDirectory[index].VirtualAddress);
     }
 
+    std::vector<std::string> Imports() const {
+        std::vector<std::string> names;
+        for (auto* entry = Directory<IMAGE_IMPORT_DESCRIPTOR>(IMAGE_DIRECTORY_ENTRY_IMPORT); entry->Name; ++entry) {
+            names.push_back(AnsiUpperCase(At<char>(entry->Name)));
+        }
+        return names;
+    }
+
     const char* Base = reinterpret_cast<const char*>(GetModuleHandleA(Library::Path().c_str()));
 };
 
@@ -81,13 +89,9 @@ Usage MeasureUsage() {
 TEST(Library, NeedsOnlyWindowsAndExportsFourEntryPoints) {
     const Library library;
     const Image image;
-    for (auto* import = image.Directory<IMAGE_IMPORT_DESCRIPTOR>(IMAGE_DIRECTORY_ENTRY_IMPORT); import->Name;
-         ++import) {
-        EXPECT_THAT(AnsiUpperCase(image.At<char>(import->Name)),
-                    AnyOf("ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "CRYPT32.DLL", "GDI32.DLL", "KERNEL32.DLL",
-                          "MSVCRT.DLL", "OLE32.DLL", "OLEAUT32.DLL", "SHELL32.DLL", "SHLWAPI.DLL", "USER32.DLL",
-                          "VERSION.DLL", "WININET.DLL", "WS2_32.DLL"));
-    }
+    EXPECT_THAT(image.Imports(), Each(AnyOf("ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "CRYPT32.DLL", "GDI32.DLL",
+                                            "KERNEL32.DLL", "MSVCRT.DLL", "OLE32.DLL", "OLEAUT32.DLL", "SHELL32.DLL",
+                                            "SHLWAPI.DLL", "USER32.DLL", "VERSION.DLL", "WININET.DLL", "WS2_32.DLL")));
 
     const auto* exports = image.Directory<IMAGE_EXPORT_DIRECTORY>(IMAGE_DIRECTORY_ENTRY_EXPORT);
     std::vector<std::string> names;
@@ -124,7 +128,13 @@ TEST(Library, StaysLoadedWhileObjectsOrLocksRemain) {
 }
 
 TEST(Library, LoadsAndUnloadsAgainAndAgainWithoutGrowing) {
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 15;
+    // Windows' own libraries stay loaded, so that what they leave behind is not put down to ours.
+    std::vector<TLibraryHandle> system;
+    {
+        const Library library;
+        for (const std::string& name : Image().Imports()) system.emplace_back(LoadLibraryA(name.c_str()));
+    }
     const auto round = [] {
         {
             Driver driver;

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "common/KmxFileUtils.h"
 #include "common/rtl/ComServer.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Registry.h"
@@ -246,6 +247,31 @@ TEST(Members, AFailedAuthorizationIsLoggedFromStartToEnd) {
                             Line("Driver.OnLineAuthorization complete")));
     EXPECT_THAT(LoggedBy(driver, [&] { driver.Slip(); }),
                 ElementsAre(Line("Methods.Get_TextStr: 0"), Line("Methods.Get_TextStr complete")));
+}
+
+TEST(Members, ARefusalOfTheBankIsShownAndThenReturned) {
+    Driver driver(0, {{"AlwaysHideCard", "0"}});
+    driver.Set("EnablePINIdentif", false);
+    driver.Operator.ExpectProgress().Do([&](const Dialog&) {
+        std::string answer = std::string(198, ' ') + "\r\n";
+        answer.replace(6, 16, "4000001234567899").replace(154, 1, "6");
+        DeleteFileA((driver.PathAC() + "$int__i$.001").c_str());
+        WriteStrToFile(driver.PathAC() + "$int__o$.001", answer);
+    });
+    driver.Operator.Expect("Запрос отклонен банком").CheckText("Верните карту клиенту").Press("OK");
+
+    EXPECT_EQ(driver.Sale(10, "4000001234567899=3012101"), -10006);
+    EXPECT_EQ(driver.Prompt(), "Верните карту клиенту");
+    EXPECT_EQ(driver.GetText("CardNumber"), "4000001234567899");
+    EXPECT_THAT(driver.Log(), Not(HasSubstr("400000123456")));
+
+    std::vector<std::string> lines;
+    for (int index = 0; index < driver.GetInt("TextCount"); ++index) {
+        driver.Set("TextIndex", index);
+        lines.push_back(driver.GetText("Text"));
+    }
+    EXPECT_THAT(lines, AllOf(Not(IsEmpty()), Eq(driver.Slip())));
+    EXPECT_EQ(driver.Prompt(), "");
 }
 
 TEST(Members, WithoutADeviceReadsFailTheCallAndWritesTheResult) {

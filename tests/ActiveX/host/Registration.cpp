@@ -6,8 +6,8 @@
 namespace {
 
 DWORD Regsvr32(const std::string& options) {
-    const Library copy;
-    const auto process = RunProgram("C:\\windows\\system32\\regsvr32.exe", options + ' ' + copy.Path(), true, SW_HIDE);
+    const auto process =
+        RunProgram("C:\\windows\\system32\\regsvr32.exe", options + ' ' + Library::Path(), true, SW_HIDE);
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process.Get(), &code);
     return code;
