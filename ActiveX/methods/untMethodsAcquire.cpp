@@ -67,10 +67,17 @@ void TMethodsAcquire::EndReport() {
     }
 }
 
+std::optional<TOperationType> TMethodsAcquire::RecordOperation(TRecordField field) const {
+    if (field == TRecordField::OperationType) return RepOperationType;
+    if (RepTransType == TTransType::Sale) return Payment;
+    if (RepTransType == TTransType::Refund) return Refund;
+    return std::nullopt;
+}
+
 void TMethodsAcquire::AddToJournalReport() {
     AddReportHeader(Slip, "Журнал карт. опер.", RepTerminalID);
     Slip.AddTwoColumnsWrap(MomentText("dd.mm.yyyy", RepTransDate, RepTransTime), SlipNumberText(RepSlipNumber));
-    AddOperationSum(Slip, RepOperationType, RepSum);
+    if (const auto operation = RecordOperation(JournalField())) AddOperationSum(Slip, *operation, RepSum);
     Slip.AddTwoColumnsWrap("Карта: ", RepCardNumber);
     Slip.AddTwoColumns("Код ответа:", RepResponseCode);
     Slip.AddTwoColumns("Код авт.:", RepAuthCode);
@@ -83,8 +90,9 @@ void TMethodsAcquire::BeginTotalsReport() {
 
 void TMethodsAcquire::AddToTotalsReport() {
     AddReportHeader(Slip, "Итоги карт. опер.", RepTerminalID);
-    if (ResponseCodeToResult(RepResponseCode) != kResultOk) return;
-    TTotal& total = totals_[RepOperationType];
+    const auto operation = RecordOperation(TotalsField());
+    if (ResponseCodeToResult(RepResponseCode) != kResultOk || !operation) return;
+    TTotal& total = totals_[*operation];
     ++total.Count;
     total.Kopecks += ToKopecks(RepSum);
 }
@@ -102,6 +110,8 @@ void TMethodsAcquire::EndTotalsReport() {
     };
     TTotal all;
     for (const auto& row : kRows) {
+        const bool cancellation = row.Operation == CancelPayment || row.Operation == CancelRefund;
+        if (cancellation && TotalsField() == TRecordField::TransType) continue;
         const TTotal& total = totals_[row.Operation];
         AddTotal(Slip, row.Label, total.Count, FromKopecks(total.Kopecks));
         all.Count += total.Count;

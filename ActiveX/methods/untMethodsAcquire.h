@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "ActiveX/methods/untMethods.h"
 
@@ -22,6 +23,10 @@ struct TCardNeeds {
     bool ReferenceNumber = false;
 };
 
+// The field of a host's record that names its operation. A transaction type tells only payments and refunds, so
+// totals that go by it have no rows for cancellations.
+enum class TRecordField { OperationType, TransType };
+
 class TMethodsAcquire : public TMethods {
 public:
     using TMethods::TMethods;
@@ -38,6 +43,8 @@ protected:
 
     // The totals count only records for which this gives 0.
     virtual int ResponseCodeToResult(const std::string& responseCode) const;
+    virtual TRecordField JournalField() const { return TRecordField::OperationType; }
+    virtual TRecordField TotalsField() const { return TRecordField::OperationType; }
 
     virtual void BeginSystemReport() {}
     virtual void AddToSystemReport() {}
@@ -54,6 +61,8 @@ private:
         int Count = 0;
         std::int64_t Kopecks = 0;
     };
+
+    std::optional<TOperationType> RecordOperation(TRecordField field) const;
 
     std::map<TOperationType, TTotal> totals_;
 };
