@@ -1,6 +1,19 @@
 #include "ActiveX/host/DriverBoundary.h"
 
+#include "ActiveX/methods/untChequeData.h"
 #include "common/KmxStrUtils.h"
+
+namespace {
+
+std::string LoggedValue(TWriteLog::TForm form, const std::string& value) {
+    switch (form) {
+        case TWriteLog::Masked: return MaskCardNumber(value);
+        case TWriteLog::Payments: return MaskPaymentCards(value);
+        default: return value;
+    }
+}
+
+}  // namespace
 
 void TDriverBoundary::Attach() {
     static constinit std::weak_ptr<TLogicalDevices> processDevices;
@@ -27,6 +40,6 @@ void TDriverBoundary::LogLine(TWriteLog log, const std::string& value) {
     if (!log.Name) return;
     const bool dated = log.Form == TWriteLog::Dated;
     std::string line = dated ? "Driver.Set_" : "Set_";
-    line.append(log.Name).append(" ").append(log.Form == TWriteLog::Masked ? MaskCardNumber(value) : value);
+    line.append(log.Name).append(" ").append(LoggedValue(log.Form, value));
     LogWriteMode(line, dated ? TLogMode::DateTime : TLogMode::Elapsed);
 }

@@ -19,7 +19,7 @@ enum class TErrorBox { No, Yes };
 
 // The log line of a write. Without a name there is none.
 struct TWriteLog {
-    enum TForm { Value, Masked, Dated, NameOnly };
+    enum TForm { Value, Masked, Payments, Dated, NameOnly };
 
     TWriteLog(const char* name = nullptr, TForm form = Value) : Name(name), Form(form) {}
 

@@ -264,7 +264,9 @@ public:
     STDMETHODIMP get_WaresData(BSTR* v) override { return Read(v, &M::WaresData); }
     STDMETHODIMP put_WaresData(BSTR v) override { return Write(v, &M::WaresData, "WaresData"); }
     STDMETHODIMP get_PaymentsData(BSTR* v) override { return Read(v, &M::PaymentsData); }
-    STDMETHODIMP put_PaymentsData(BSTR v) override { return Write(v, &M::PaymentsData, "PaymentsData"); }
+    STDMETHODIMP put_PaymentsData(BSTR v) override {
+        return Write(v, &M::PaymentsData, {"PaymentsData", TWriteLog::Payments});
+    }
     STDMETHODIMP get_NeedWaresData(VARIANT_BOOL* v) override { return Read(v, &M::NeedWaresData); }
     STDMETHODIMP get_NeedPaymentsData(VARIANT_BOOL* v) override { return Read(v, &M::NeedPaymentsData); }
     STDMETHODIMP get_RepBarcode(BSTR* v) override { return Read(v, &M::RepBarcode); }

@@ -1,5 +1,7 @@
 #include "ActiveX/methods/untChequeData.h"
 
+#include <algorithm>
+
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/StringList.h"
@@ -42,6 +44,18 @@ std::vector<TWareLine> ReadWares(std::string_view waresData) {
 
 std::vector<TPaymentLine> ReadPayments(std::string_view paymentsData) {
     return ReadLines<TPaymentLine>(paymentsData);
+}
+
+std::string MaskPaymentCards(std::string paymentsData) {
+    int field = 1;
+    for (size_t start = 0, end; start < paymentsData.size(); start = end + 1) {
+        end = std::min(paymentsData.find_first_of(";\r\n", start), paymentsData.size());
+        if (field == static_cast<int>(TPaymentField::Card)) {
+            paymentsData.replace(start, end - start, MaskCardNumber(paymentsData.substr(start, end - start)));
+        }
+        field = paymentsData[end] == ';' ? field + 1 : 1;
+    }
+    return paymentsData;
 }
 
 std::string StripEntryMark(std::string_view bonusCard) {

@@ -42,6 +42,8 @@ using TPaymentLine = TChequeLine<TPaymentField>;
 
 std::vector<TWareLine> ReadWares(std::string_view waresData);
 std::vector<TPaymentLine> ReadPayments(std::string_view paymentsData);
+// The same text with the card of each payment masked, for the log.
+std::string MaskPaymentCards(std::string paymentsData);
 
 // BonusCard begins with one of these, which tells how the card was entered.
 inline constexpr char kStripeMark = '#';  // Typed cards have it too.

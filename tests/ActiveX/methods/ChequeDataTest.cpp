@@ -33,6 +33,11 @@ TEST(ChequeData, LinesAndFields) {
     EXPECT_EQ(payments.at(1).Text(TPaymentField::Card), "CARD");
 }
 
+TEST(ChequeData, OnlyThePaymentsCardsAreMasked) {
+    EXPECT_EQ(MaskPaymentCards("-1;1000,50\r\n3;12345;;;4276380012345678;123456\n3;1;;;\r3;1;;;ABCDEF"),
+              "-1;1000,50\r\n3;12345;;;************5678;123456\n3;1;;;\r3;1;;;**CDEF");
+}
+
 TEST(ChequeData, EntryMark) {
     const std::pair<std::string, std::string> cases[] = {{"#123", "123"}, {"@123", "123"}, {"123", "123"},
                                                          {"#@1", "@1"},   {"#", ""},       {"", ""}};
