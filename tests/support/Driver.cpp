@@ -132,13 +132,16 @@ TStringList Driver::ProtocolSettings() const {
 
 void Driver::SetProtocolSettings(const Settings& settings, Where where) {
     TStringList protocol = ProtocolSettings();
-    for (const auto& [name, value] : settings) {
-        if (!protocol.Value(name)) ADD_FAILURE_AT(where.file_name(), where.line()) << "No protocol setting " << name;
-        protocol.SetValue(name, value);
-    }
+    for (const auto& [name, value] : settings) protocol.SetValue(name, value);
     TStringList device(GetText("DeviceSettings"));
     device.SetValue("ProtocolProps", StringReplaceAll(protocol.Text(), kLineBreak, kNestedBreak));
     Set("DeviceSettings", device.Text(), where);
+
+    // Only now, since some protocols write no line for an empty value.
+    protocol = ProtocolSettings();
+    for (const auto& [name, value] : settings) {
+        if (!protocol.Value(name)) ADD_FAILURE_AT(where.file_name(), where.line()) << "No protocol setting " << name;
+    }
 }
 
 int Driver::Authorize(int operationType, double sum, const Properties& more, Where where) {

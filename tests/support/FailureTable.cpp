@@ -31,7 +31,7 @@ std::string RegistryTexts(const std::string& path) {
 void Play(Driver& driver, OutsideSystem& outside, const FailureCase& row) {
     const int requestsBefore = outside.MoneyRequests();
     outside.Arrange(row.Does);
-    if (row.Code <= -10000) driver.Operator.Expect("").Press("ОК");
+    if (row.Code <= -10000 && !row.Quiet) driver.Operator.Expect("").Press("ОК");
 
     const DWORD start = GetTickCount();
     EXPECT_EQ(outside.Pay(), row.Code) << driver.Description();

@@ -44,6 +44,8 @@ struct FailureCase {
     int MoneyRequests = 1;
     // The protocol's own time-outs and pauses; the table allows for a busy machine on top.
     int Seconds = 0;
+    // An answer of -10000 or below that the protocol does not put into a message box.
+    bool Quiet = false;
 };
 
 struct ProtocolData {
