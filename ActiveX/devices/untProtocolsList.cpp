@@ -4,6 +4,8 @@
 
 #include "ActiveX/ABGProtocol/fmuABGShowProperties.h"
 #include "ActiveX/ABGProtocol/untABGMethods.h"
+#include "ActiveX/SBProtocol/fmuSBShowProperties.h"
+#include "ActiveX/SBProtocol/untSBMethods.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Россельхозбанк", 31, kUsesTimeout, Host},
     {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host},
     {"РУКАРД Rucom", 24, 0, Host},
-    {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host},
+    {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host, Methods<TSBMethods>,
+     Form<TfrmSBShowProperties, TSBProperties>},
     {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host},
     {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},

@@ -1,0 +1,19 @@
+// The settings of the Sberbank protocol.
+#pragma once
+
+#include <string>
+
+#include "ActiveX/base/untCommonProperties.h"
+
+class TSBProperties final : public TCommonProperties {
+public:
+    enum { kTillReader = 0, kBankReader = 1 };
+
+    TSBProperties();
+
+    int TypeCardReader;
+    std::string CutSymbol;  // Where the bank's cheque is cut into slips; empty for nowhere.
+
+private:
+    void Describe(TSettingsRows& rows) override;
+};
