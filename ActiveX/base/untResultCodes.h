@@ -6,6 +6,7 @@ inline constexpr int kResultOk = 0;
 
 // The driver and its devices
 inline constexpr int kResultInterrupted = -5;
+inline constexpr int kResultBadValue = -6;
 inline constexpr int kResultCannotAddDevice = -7;
 inline constexpr int kResultCannotDeleteDevice = -8;
 inline constexpr int kResultNoDevice = -9;
@@ -62,3 +63,4 @@ inline constexpr int kResultWrongPIN = -2010;
 inline constexpr int kResultOutsideError = -10000;
 inline constexpr int kResultCardNotServed = -10010;
 inline constexpr int kResultCardWithdrawn = -10047;
+inline constexpr int kResultTerminalError = -10048;

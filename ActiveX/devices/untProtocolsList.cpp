@@ -6,6 +6,8 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
+#include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
+#include "ActiveX/SSBProtocol/untSSBMethods.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"РУКАРД Rucom", 24, 0, Host},
     {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host, Methods<TSBMethods>,
      Form<TfrmSBShowProperties, TSBProperties>},
-    {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host},
+    {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host, Methods<TSSBMethods>,
+     Form<TfrmSSBShowProperties, TSSBProperties>},
     {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
     {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},

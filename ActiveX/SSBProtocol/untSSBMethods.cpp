@@ -1,0 +1,187 @@
+#include "ActiveX/SSBProtocol/untSSBMethods.h"
+
+#include <cmath>
+
+#include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/methods/untChequeData.h"
+#include "common/KmxFileUtils.h"
+#include "common/KmxStrUtils.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+#include "common/rtl/Paths.h"
+#include "common/ui/KmxMessageBox.h"
+#include "common/ui/KmxWaitForm.h"
+
+using enum TOperationType;
+
+TSSBMethods::TSSBMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {
+    Sum = 0.1;
+}
+
+void TSSBMethods::SetSum(double sum) {
+    Sum = CheckedSum(sum, -kMaxSum);
+}
+
+void TSSBMethods::SetOperationType(TOperationType type) {
+    AcceptOperationType(
+        type, {Balance, BonusCardEntry, BonusCardBalance, BonusPayment, BonusAccrual, CancelBonusPayment, BonusRefund});
+}
+
+void TSSBMethods::ApplySettings() {
+    TMethods::ApplySettings();
+    dll_.SetDllName(PathAC);
+    // A loaded client talks to the centre in the background, which a program that only edits settings must not start.
+    if (ExtractFileName(GetModuleName(nullptr)) != "TalvernAdmin.exe") dll_.LoadDll(true);
+}
+
+void TSSBMethods::PrepareOnLineAuthorization() {
+    TMethods::PrepareOnLineAuthorization();
+    CheckState(TReportState::Closed);
+    CheckPathAC();
+    // A new object's operation is a card payment, which no setter has had the chance to refuse.
+    SetOperationType(OperationType);
+    dll_.SetDllName(PathAC);
+    Slip.Clear();
+    card_ = TSSBCard();
+    operatorMessage_.clear();
+    chequeMessage_.clear();
+
+    NeedSumm = false;
+    NeedBonusCard = OperationType != BonusCardEntry;
+    NeedWaresData = NeedPaymentsData =
+        OperationType == BonusPayment || OperationType == BonusAccrual || OperationType == BonusRefund;
+    EndPreparation({.ReferenceNumber = OperationType == CancelBonusPayment || OperationType == BonusRefund});
+}
+
+void TSSBMethods::DoOnLineAuthorization() {
+    // Only the sum tells that an accrual is returned, so the host is asked for its reference number in a call between.
+    if (OperationType == BonusAccrual && IsReturn() && AuthState == TAuthState::Prepared) {
+        LogWriteMode("Sum < 0");
+        NeedReferenceNumber = true;
+        AuthState = TAuthState::Checked;
+        return;
+    }
+
+    const auto wait = TKmxWaitForm::CreateAndShow(TCommonAVI::FindComputer);
+    wait->SetMessage(Texts().Wait);
+    const TPcxResult result = FailingAsLinkError([this] { return Exchange(); });
+    ResponseCode = std::to_string(result.Code);
+    if (!result.Succeeded()) {
+        throw EErrorDrv(kResultOutsideError, {Format("Сбербанк Спасибо: (%d) %s", result.Code, result.Description)});
+    }
+    EndBonusOperation();
+    TransID = 0;
+}
+
+bool TSSBMethods::IsReturn() const {
+    return OperationType == BonusRefund || Sum < 0;
+}
+
+TSSBMethods::TTexts TSSBMethods::Texts() const {
+    constexpr char kAskingBalance[] = "Производится запрос баланса. Подождите...";
+    switch (OperationType) {
+        case Balance: return {kAskingBalance, "ЗАПРОС БАЛАНСА"};
+        case BonusCardBalance: return {kAskingBalance};
+        case BonusPayment: return {"Производится оплата бонусом. Подождите...", "ОПЛАТА БОНУСОМ"};
+        case BonusAccrual:
+            if (IsReturn()) return {"Производится возврат начисления бонусов. Подождите...", "ВОЗВРАТ НАЧИСЛ. БОНУСОВ"};
+            return {"Производится начисление бонусов. Подождите...", "НАЧИСЛЕНИЕ БОНУСОВ"};
+        case CancelBonusPayment: return {"Производится отмена оплаты бонусом. Подождите...", "ОТМЕНА ОПЛАТЫ БОНУСОМ"};
+        case BonusRefund: return {"Производится возврат оплаты бонусом. Подождите...", "ВОЗВРАТ ОПЛАТЫ БОНУСОМ"};
+        default: return {"Производится ввод бонусной карты. Подождите..."};
+    }
+}
+
+TPcxResult TSSBMethods::Exchange() {
+    if (OperationType == BonusCardEntry) {
+        EnterCard();
+        return {};
+    }
+
+    const std::string identity = StripEntryMark(BonusCard);
+    LogWriteMode(Format("IntCard length: %u", identity.size()));
+    card_ = TSSBCard(OperationType == Balance && BonusCard.empty() ? ReadCard() : identity);
+    switch (OperationType) {
+        case Balance:
+        case BonusCardBalance: return AskBalance();
+        case CancelBonusPayment: return dll_.Reverse(card_.ForCentre(), ReferenceNumber);
+        default: return SendCheque();
+    }
+}
+
+std::string TSSBMethods::ReadCard() {
+    const TSSBCardReading reading = dll_.EnterBonusCard();
+    ResponseCode = std::to_string(reading.Code);
+    reading.Check();
+    return reading.Identity;
+}
+
+void TSSBMethods::EnterCard() {
+    if (BonusCard.empty()) {
+        BonusCard = kStripeMark + ReadCard();
+    } else {
+        LogWriteMode("EnterBonusCardAutomatically: " + MaskCardNumber(BonusCard));
+    }
+}
+
+TPcxResult TSSBMethods::AskBalance() {
+    const TSSBCardInfo info = dll_.GetCardInfo(card_);
+    ResponseCode = std::to_string(info.Result.Code);
+    operatorMessage_ = info.OperatorMessage;
+    chequeMessage_ = info.ChequeMessage;
+    Sum = info.Total;
+    if (OperationType == BonusCardBalance && info.Result.Succeeded()) {
+        if (!info.Active) throw EErrorDrv(kResultCardNotServed, {"Карта не активна!"});
+        Sum = info.Available;
+    }
+    return info.Result;
+}
+
+TPcxResult TSSBMethods::SendCheque() {
+    const TSSBCheque cheque{
+        .OperationType = OperationType,
+        .IsReturn = IsReturn(),
+        .Amount = std::abs(GetSum()),
+        .Currency = Currency,
+        .WaresData = WaresData,
+        .PaymentsData = PaymentsData,
+        .ReceiptNumber = ECRReceiptNumber,
+        .ReferenceNumber = ReferenceNumber,
+    };
+    const TSSBChequeAnswer answer = dll_.Execute(card_, cheque);
+    chequeMessage_ = answer.ChequeMessage;
+    pcxTerminal_ = answer.Transaction.Terminal;
+    TransDate = answer.Transaction.Date;
+    TransTime = answer.Transaction.Time;
+    ReferenceNumber = answer.Transaction.ReferenceNumber;
+    Bonus = answer.Bonus.value_or(Bonus);
+    CardNumber = card_.MaskedNumber;
+    return answer.Result;
+}
+
+void TSSBMethods::CreateSlip(int resultCode) {
+    if (AuthState == TAuthState::Checked) return;
+    if (OperationType == Balance) {
+        const std::string question = chequeMessage_ + "\r\n" + operatorMessage_ + "\r\nРаспечатать?";
+        if (resultCode != kResultOk || ShowMessageBox(question, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+    }
+    Slip.AddHeader();
+    if (const std::string_view title = Texts().SlipTitle; !title.empty()) Slip.AddText(title);
+    // With a positive result the centre's message lacks the particulars.
+    if (TryStrToInt(ResponseCode).value_or(0) > 0) AddTransactionLines();
+    Slip.AddWrapped(chequeMessage_);
+    Slip.AddFooter();
+}
+
+void TSSBMethods::AddTransactionLines() {
+    Slip.AddWrapped("Карта: " + card_.MaskedNumber);
+    Slip.AddWrapped("Терминал: " + pcxTerminal_);
+    Slip.AddWrapped("Дата и время: " + TransDate);
+    if (OperationType == BonusRefund) {
+        Slip.AddWrapped(Format("Сумма возврата: %.2f", std::abs(Sum)));
+    } else if (OperationType == BonusAccrual && IsReturn()) {
+        Slip.AddWrapped(Format("Сумма чека, включая возврат скидки по списанию \"Спасибо\": %.2f", -Sum));
+    } else {
+        Slip.AddWrapped(Format("Сумма покупки: %.2f", Sum));
+    }
+}
