@@ -8,8 +8,20 @@ import contextlib
 import os
 import select
 import socket
+import termios
 import threading
 import tty
+
+
+def unsettle(master):
+    """A pty has no parity, and the C library refuses a request for it that changes nothing else.
+
+    So that the same settings can be made again, this clears a flag that means nothing here and that Wine always sets.
+    """
+    settings = termios.tcgetattr(master)
+    if settings[tty.LFLAG] & termios.NOFLSH:
+        settings[tty.LFLAG] &= ~termios.NOFLSH
+        termios.tcsetattr(master, termios.TCSANOW, settings)
 
 
 def relay(master, test):
@@ -17,6 +29,7 @@ def relay(master, test):
     while True:
         readable, writable, _ = select.select([master, test], [master] if to_port else [], [])
         if master in readable:
+            unsettle(master)
             test.sendall(os.read(master, 65536))
         if writable:
             to_port = to_port[os.write(master, to_port):]

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cctype>
 #include <cstdio>
 
 #include "common/KmxHex.h"
@@ -15,7 +16,8 @@ namespace {
 std::string Readable(std::string_view text) {
     std::string ansi;
     while (!text.empty()) {
-        const bool letter = text.size() >= 4 && text.starts_with("\\x") && text[2] >= 'C' && text[2] <= 'F';
+        const bool letter = text.size() >= 4 && text.starts_with("\\x") && text[2] >= 'C' && text[2] <= 'F' &&
+                            std::isxdigit(static_cast<unsigned char>(text[3]));
         ansi += letter ? HexToBinStr(text.substr(2, 2)).front() : text.front();
         text.remove_prefix(letter ? 4 : 1);
     }
