@@ -58,7 +58,7 @@ std::optional<Value> TValueRow<Value>::FromText(const std::string& text) const {
     if constexpr (std::is_same_v<Value, bool>) {
         return TryStrToBool(text);
     } else if constexpr (std::is_same_v<Value, int>) {
-        return TryStrToInt(text);
+        return strict_ ? StrToInt(text) : TryStrToInt(text);
     } else if constexpr (std::is_same_v<Value, double>) {
         return TryStrToFloat(text);
     } else {

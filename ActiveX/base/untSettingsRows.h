@@ -52,6 +52,9 @@ public:
     // In the text a true flag is 1, not -1.
     TValueRow& AsDigit() requires std::is_same_v<Value, bool> { return With(asDigit_, true); }
 
+    // A value in the text that is no number fails the load with EConvertError.
+    TValueRow& Strict() requires std::is_same_v<Value, int> { return With(strict_, true); }
+
     // In the text the value's line breaks are this character.
     TValueRow& Lines(char lineMark) requires kIsText { return With(lineMark_, lineMark); }
     // In the text each byte is two letters, so the value may hold control characters.
@@ -88,6 +91,7 @@ private:
     Value missingInRegistry_;
     char lineMark_ = '\0';
     bool asDigit_ = false;
+    bool strict_ = false;
     bool asLetterHex_ = false;
     bool omitEmpty_ = false;
     bool notEmptyInRegistry_ = false;
