@@ -52,8 +52,7 @@ TFolderConversation TABGMethods::Conversation() const {
 }
 
 void TABGMethods::WriteRequest() {
-    ChooseIdentification(settings_.PINPadParams);
-    const std::string pinBlock;
+    const std::string pinBlock = EnterPINOnPad(settings_.PINPadParams);
     FailingWith(kResultFileError, [&] {
         const std::string record = WriteABGRequest({
             .TransType = TransType,

@@ -2,10 +2,13 @@
 
 #include "ActiveX/base/fmuProtocolPropCustom.h"
 #include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/pinpad/fmuInputPINBlock.h"
 #include "ActiveX/pinpad/untPINPadParams.h"
+#include "ActiveX/pinpad/untPINPadVeryFone1000.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
 #include "common/KmxRegistry.h"
+#include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/ScopeExit.h"
@@ -256,4 +259,19 @@ void TMethods::ChooseIdentification(const TPINPadParams& pad) {
         throw EErrorDrv(kResultNoAuthorizationMethod, {.Extra = " (Не заданы способы идентификации клиента)"});
     }
     AuthorizationType = Choose(items, "Выберите способ идентификации клиента");
+}
+
+std::string TMethods::EnterPINOnPad(const TPINPadParams& settings) {
+    ChooseIdentification(settings);
+    if (!IsPINIdentification(AuthorizationType)) return {};
+
+    TPINPadVeryFone1000 pad;
+    pad.Open(settings.PortNumber, settings.PortSpeed, PINPadMasterKey, settings.IdleMessage);
+    TfrmInputPINBlock window([&] { pad.SetCancel(); });
+    window.Show();
+    ProcessMessages();
+
+    std::array messages{settings.WelcomeMessage1, settings.WelcomeMessage2, settings.WelcomeMessage3};
+    for (std::string& message : messages) message = StringReplaceAll(message, "[SUM]", FormatWithDot("%.2f", Sum));
+    return pad.GetPINBlock(CardNumber, PINPadWorkKey, messages, TPINPadVeryFone1000::kNoTimeout);
 }

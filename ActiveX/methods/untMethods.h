@@ -70,6 +70,8 @@ protected:
     // These set AuthorizationType, asking the operator where there is a choice.
     void ChooseCardEntry();
     void ChooseIdentification(const TPINPadParams& pad);
+    // Chooses the identification and, where it is the PIN, takes its block from the pad; empty for a signature.
+    std::string EnterPINOnPad(const TPINPadParams& settings);
 
     // Sets SlipNumber from the counter that fits the finished operation, or from the one of all slips.
     void AdvanceSlipCounter(int resultCode, bool countTotal, int maximum);

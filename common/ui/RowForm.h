@@ -6,7 +6,7 @@
 //     Text("Адрес:", settings.Host).SetMaxLength(64);
 //     Choice("Кодовая страница:", {"Windows 1251", "Dos 866"}, settings.CodePage);
 //     EndGroup();
-//     Button("PIN-пад...", [&] { EditPINPad(settings.PINPadParams); });
+//     Button("Проверить связь", [&] { Connect(); });
 #pragma once
 
 #include <functional>
