@@ -40,6 +40,15 @@ std::string UnfoldLines(std::string_view value, char lineMark) {
 }
 
 template <class Value>
+void TValueRow<Value>::Assign(const Value& value) {
+    if constexpr (kIsText) {
+        field_ = value.substr(0, maxLength_);
+    } else {
+        field_ = value;
+    }
+}
+
+template <class Value>
 std::string TValueRow<Value>::ToText() const {
     if constexpr (std::is_same_v<Value, bool>) {
         return asDigit_ && field_ ? "1" : BoolToStr(field_);
@@ -91,7 +100,7 @@ void TValueRow<Value>::SaveToText(TStringList& text) const {
 template <class Value>
 void TValueRow<Value>::LoadFromText(const TStringList& text) {
     const auto value = text.Value(name_);
-    field_ = (value ? FromText(*value) : std::nullopt).value_or(missingInText_);
+    Assign((value ? FromText(*value) : std::nullopt).value_or(missingInText_));
 }
 
 template <class Value>
@@ -100,6 +109,8 @@ void TValueRow<Value>::SaveToRegistry(TRegistry& key, const std::string&) const 
         key.WriteInteger(registryName_, field_);
     } else if constexpr (std::is_same_v<Value, double>) {
         key.WriteFloat(registryName_, field_);
+    } else if (omitEmptyInRegistry_ && field_.empty()) {
+        key.DeleteValue(registryName_);
     } else {
         key.WriteString(registryName_, protected_ ? ProtectText(field_) : field_);
     }
@@ -107,7 +118,7 @@ void TValueRow<Value>::SaveToRegistry(TRegistry& key, const std::string&) const 
 
 template <class Value>
 void TValueRow<Value>::LoadFromRegistry(const TRegistry& key, const std::string&) {
-    field_ = FromRegistry(key).value_or(missingInRegistry_);
+    Assign(FromRegistry(key).value_or(missingInRegistry_));
 }
 
 template class TValueRow<bool>;

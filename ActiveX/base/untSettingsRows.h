@@ -61,6 +61,10 @@ public:
     TValueRow& AsLetterHex() requires kIsText { return With(asLetterHex_, true); }
     // The text has no line for an empty value.
     TValueRow& OmitEmpty() requires kIsText { return With(omitEmpty_, true); }
+    // Nor has the registry a value for it.
+    TValueRow& OmitEmptyInRegistry() requires kIsText { return With(omitEmptyInRegistry_, true); }
+    // What is read is cut to this length.
+    TValueRow& MaxLength(size_t length) requires kIsText { return With(maxLength_, length); }
     // An empty value in the registry counts as missing.
     TValueRow& NotEmptyInRegistry() requires kIsText { return With(notEmptyInRegistry_, true); }
     // A secret: the registry holds it encrypted for the current user. The host's text holds it as it is.
@@ -79,6 +83,7 @@ private:
         return *this;
     }
 
+    void Assign(const Value& value);
     std::string ToText() const;
     std::optional<Value> FromText(const std::string& text) const;
     std::optional<Value> FromRegistry(const TRegistry& key) const;
@@ -89,11 +94,13 @@ private:
     Value default_;
     Value missingInText_;
     Value missingInRegistry_;
+    size_t maxLength_ = std::string::npos;
     char lineMark_ = '\0';
     bool asDigit_ = false;
     bool strict_ = false;
     bool asLetterHex_ = false;
     bool omitEmpty_ = false;
+    bool omitEmptyInRegistry_ = false;
     bool notEmptyInRegistry_ = false;
     bool protected_ = false;
 };

@@ -186,7 +186,7 @@ public:
     STDMETHODIMP get_MerchNumber(BSTR* v) override { return Read(v, &M::MerchNumber); }
     STDMETHODIMP get_MsgNumber(LONG* v) override { return Read(v, &M::MsgNumber); }
     STDMETHODIMP get_DataTrack2(BSTR* v) override { return Read(v, &M::DataTrack2); }
-    STDMETHODIMP put_DataTrack2(BSTR v) override { return Write(v, &M::DataTrack2); }
+    STDMETHODIMP put_DataTrack2(BSTR v) override { return Write(v, &M::SetDataTrack2); }
     STDMETHODIMP get_ResponseCode(BSTR* v) override { return Read(v, &M::ResponseCode); }
     STDMETHODIMP get_MessageType(BSTR* v) override { return Read(v, &M::MessageType); }
     STDMETHODIMP get_MerchEngName(BSTR* v) override { return Read(v, &M::MerchEngName); }

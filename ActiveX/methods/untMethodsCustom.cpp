@@ -39,8 +39,8 @@ void TCustomMethods::SetCardExpDate(const std::string& date) {
 void TCustomMethods::SetDataTracks(const std::string& tracks) {
     DataTracks = tracks;
     // A card that was read badly must not leave the previous customer's track in place.
-    DataTrack2.clear();
-    DataTrack2 = ExtractTrack2(tracks, DataTracksFormat);
+    SetDataTrack2({});
+    SetDataTrack2(ExtractTrack2(tracks, DataTracksFormat));
 }
 
 void TCustomMethods::SetTerminalNumber(int number) {

@@ -34,6 +34,7 @@ public:
     virtual void SetCardNumber(const std::string& number);
     virtual void SetCardExpDate(const std::string& date);
     virtual void SetDataTracks(const std::string& tracks);
+    virtual void SetDataTrack2(const std::string& track) { DataTrack2 = track; }
     virtual void SetTerminalNumber(int number);
     virtual void SetReferenceNumber(const std::string& number) { ReferenceNumber = number; }
     virtual void SetAccount(const std::string& account) { Account = account; }

@@ -70,6 +70,10 @@ bool TRegistry::ValueExists(const std::string& name) const {
     return RegQueryValueExA(key_.Get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+bool TRegistry::DeleteValue(const std::string& name) {
+    return RegDeleteValueA(key_.Get(), name.c_str()) == ERROR_SUCCESS;
+}
+
 std::vector<std::string> TRegistry::GetValueNames() const {
     constexpr DWORD kLongestName = 16383;
     std::vector<std::string> names;

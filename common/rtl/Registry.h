@@ -27,6 +27,7 @@ public:
     bool DeleteKey(std::string_view path) const;
 
     bool ValueExists(const std::string& name) const;
+    bool DeleteValue(const std::string& name);
     std::vector<std::string> GetValueNames() const;
 
     // Nothing when the value is missing or has another type. A float is stored as its eight bytes.

@@ -140,7 +140,8 @@ void Driver::SetProtocolSettings(const Settings& settings, Where where) {
     // Only now, since some protocols write no line for an empty value.
     protocol = ProtocolSettings();
     for (const auto& [name, value] : settings) {
-        if (!protocol.Value(name)) ADD_FAILURE_AT(where.file_name(), where.line()) << "No protocol setting " << name;
+        if (value.empty() || protocol.Value(name)) continue;
+        ADD_FAILURE_AT(where.file_name(), where.line()) << "No protocol setting " << name;
     }
 }
 
