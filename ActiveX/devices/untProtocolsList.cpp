@@ -4,10 +4,14 @@
 
 #include "ActiveX/ABGProtocol/fmuABGShowProperties.h"
 #include "ActiveX/ABGProtocol/untABGMethods.h"
+#include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
+#include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
+#include "ActiveX/TSProtocol/fmuTSShowProperties.h"
+#include "ActiveX/TSProtocol/untTSMethods.h"
 
 namespace {
 
@@ -32,7 +36,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"INPAS PULSAR файловый", 6,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
     {"INPAS SMARTSALE", 29, kUsesTimeout, Host},
-    {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden},
+    {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden, Methods<TManzanaMethods>,
+     Form<TfrmManzanaShowProperties, TManzanaProperties>},
     {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
     {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host},
     {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},
@@ -71,7 +76,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
     {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},
-    {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden},
+    {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden, Methods<TTSMethods>,
+     Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
      DeviceWhenOverridden},
     {"Элком Электроник Коммерц: Приём платежей", 13, kUsesPaths | kUsesTimeout | kUsesOperators, Host},

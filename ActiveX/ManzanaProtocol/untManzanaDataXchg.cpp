@@ -1,0 +1,156 @@
+#include "ActiveX/ManzanaProtocol/untManzanaDataXchg.h"
+
+#include <cmath>
+
+#include "ActiveX/base/untErrors.h"
+#include "ActiveX/exchange/untHttpPost.h"
+#include "common/KmxLog.h"
+#include "common/KmxNumUtils.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+
+namespace {
+
+constexpr int kAmountDecimals = 2;
+constexpr int kQuantityDecimals = 3;
+constexpr int kMinutesPerHour = 60;
+
+std::string Amount(double value) {
+    return FormatFloatDot(value, kAmountDecimals);
+}
+
+void AddItem(TXmlElement& message, const TWareLine& ware) {
+    TXmlElement& item = message.Add("Item");
+    item.Add("Article", ware.Text(TWareField::Code));
+    item.Add("SummDiscounted", Amount(ware.Number(TWareField::DiscountedSum)));
+    item.Add("Quantity", FormatFloatDot(ware.Number(TWareField::Quantity), kQuantityDecimals));
+    item.Add("PositionNumber", ware.Text(TWareField::Position));
+    item.Add("Price", Amount(ware.Number(TWareField::Price)));
+    item.Add("Summ", Amount(ware.Number(TWareField::FullSum)));
+    item.Add("ArticleName", ware.Text(TWareField::Name));
+    item.Add("Discount", "0");
+}
+
+TXmlNode ResponseOf(const TXmlNode& body, std::string_view name) {
+    return body["ProcessRequestResponse"]["ProcessRequestResult"][name];
+}
+
+double BonusOrZero(const std::string& text) try { return StrToFloatAnySep(text); } catch (const EConvertError&) {
+    return 0;
+}
+
+}  // namespace
+
+std::string FormatFloatDot(double value, int decimals) {
+    // Rounded first, because the double nearest to a half such as 1.005 may lie just below it.
+    const double rounded = RoundByStep(TRoundMode::HalfUp, value, std::pow(10.0, -decimals));
+    return FloatToStrFlags(kFloatTrimZeros, decimals, rounded);
+}
+
+int ZoneBias(DWORD state, const TIME_ZONE_INFORMATION& zone) {
+    switch (state) {
+        case TIME_ZONE_ID_UNKNOWN: return zone.Bias;  // A zone without daylight saving.
+        case TIME_ZONE_ID_STANDARD: return zone.Bias + zone.StandardBias;
+        case TIME_ZONE_ID_DAYLIGHT: return zone.Bias + zone.DaylightBias;
+        default: return 0;
+    }
+}
+
+std::string FormatIsoDateTime(const TDateTime& moment, int bias) {
+    return Format("%s%s%.2d:%.2d", FormatDateTime(R"(yyyy-mm-dd"T"hh":"nn":"ss)", moment), bias > 0 ? "-" : "+",
+                  std::abs(bias) / kMinutesPerHour, std::abs(bias) % kMinutesPerHour);
+}
+
+std::string GetIsoDateTime() {
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD state = GetTimeZoneInformation(&zone);
+    return FormatIsoDateTime(Now(), ZoneBias(state, zone));
+}
+
+TManzanaAnswer TManzanaDataXchg::ProcessCheque(const TManzanaRequest& request, const TManzanaCheque& cheque) const {
+    const bool isReturn = cheque.Kind == TManzanaCheque::TKind::FiscalReturn;
+    const TXmlNode body = ProcessRequest("ChequeRequest", request, [&](TXmlElement& message) {
+        message.Attribute("ChequeType", cheque.Kind == TManzanaCheque::TKind::Soft ? "Soft" : "Fiscal");
+        message.Add("Number", std::to_string(cheque.Number));
+        message.Add("OperationType", isReturn ? "Return" : "Sale");
+        message.Add("Summ", Amount(cheque.Summ));
+        message.Add("Discount", "0");
+        message.Add("SummDiscounted", Amount(cheque.SummDiscounted));
+        message.Add("PaidByBonus", Amount(isReturn ? 0 : cheque.PaidByBonus));
+        AddCustomer(message, request);
+        for (const TWareLine& ware : cheque.Wares) AddItem(message, ware);
+    });
+
+    const TXmlNode response = ResponseOf(body, "ChequeResponse");
+    TManzanaAnswer answer{.ReturnCode = response["ReturnCode"].Text(), .Message = response["Message"].Text()};
+    if (const auto id = TryStrToInt(response["TransactionID"].Text())) {
+        answer.TransactionID = *id;
+        answer.ChargedBonus = BonusOrZero(response["ChargedBonus"].Text());
+    } else {
+        answer.Undecodable = body["Fault"]["faultstring"].Text();
+    }
+    return answer;
+}
+
+TManzanaAnswer TManzanaDataXchg::GetBalance(const TManzanaRequest& request) const {
+    const TXmlNode body =
+        ProcessRequest("BalanceRequest", request, [&](TXmlElement& message) { AddCustomer(message, request); });
+
+    const TXmlNode response = ResponseOf(body, "BalanceResponse");
+    TManzanaAnswer answer{.ReturnCode = response["ReturnCode"].Text()};
+    if (answer.ReturnCode == kManzanaSuccess) {
+        answer.Balance = response["Balance"].Text();
+    } else {
+        answer.Message = response["Message"].Text();
+    }
+    try {
+        answer.TransactionID = StrToInt(response["TransactionID"].Text());
+    } catch (const EConvertError& failure) {
+        answer.Undecodable = failure.what();
+    }
+    return answer;
+}
+
+TXmlNode TManzanaDataXchg::ProcessRequest(std::string_view name, const TManzanaRequest& request,
+                                          const TFill& fill) const {
+    TXmlElement envelope("soap:Envelope");
+    envelope.Attribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance")
+        .Attribute("xmlns:xsd", "http://www.w3.org/2001/XMLSchema")
+        .Attribute("xmlns:soap", "http://schemas.xmlsoap.org/soap/envelope/");
+    const std::string service = Namespace();
+    TXmlElement& call = envelope.Add("soap:Body").Add("ProcessRequest").Attribute("xmlns", service);
+    TXmlElement& message = call.Add("request").Add(name).Attribute("xmlns", service);
+    message.Add("RequestID", std::to_string(request.RequestID));
+    message.Add("DateTime", request.DateTime);
+    message.Add("POS", request.POS);
+    fill(message);
+    call.Add("orgName", settings_.OrgName);
+
+    const std::string answer = PostRequest(envelope.Document(), request.TimeoutMs);
+    if (answer.empty()) throw EErrorDrv(kResultServerLinkError);
+    return ParseXml(answer)["Envelope"]["Body"];
+}
+
+void TManzanaDataXchg::AddCustomer(TXmlElement& message, const TManzanaRequest& request) const {
+    message.Add("Organization", settings_.Organization);
+    message.Add("BusinessUnit", settings_.BusinessUnit);
+    message.Add("Card").Add("CardNumber", request.CardNumber);
+}
+
+std::string TManzanaDataXchg::Namespace() const {
+    const std::string host = settings_.NamespaceHost.empty() ? ParseUrl(settings_.URL).Host : settings_.NamespaceHost;
+    return "http://" + host + "/loyalty.xsd";
+}
+
+std::string TManzanaDataXchg::PostRequest(const std::string& request, std::uint32_t timeoutMs) const {
+    LogWrite(true, true, Format("Запрос к серверу Timeout: %u URL: %s (%u)", timeoutMs, settings_.URL, request.size()));
+    const std::string answer = HttpPost({.Url = ParseUrl(settings_.URL),
+                                         .Headers = "Content-Type: text/xml; charset=utf-8\r\n" +
+                                                    BasicAuthorizationHeader(settings_.Login, settings_.Password),
+                                         .ReceiveTimeoutMs = timeoutMs,
+                                         .Login = settings_.Login,
+                                         .Password = settings_.Password},
+                                        request);
+    LogWriteMode(Format("Получен ответ. (%u)", answer.size()));
+    return answer;
+}
