@@ -74,7 +74,7 @@ public:
             case Behaviour::Refuses:
                 return server_.Answer({HttpReply::Body(Response("Cheque", Verdict("8", "Нет карты")))});
             case Behaviour::IsAbsent:
-                return driver_.SetProtocolSettings({{"URL", "https://" + TcpServer::OwnAddress() + ":1/"}});
+                return driver_.SetProtocolSettings({{"URL", "http://" + TcpServer::OwnAddress() + ":1/"}});
             case Behaviour::StaysSilent: return server_.Answer({HttpReply::Silence()});
             case Behaviour::CutsAnswerShort: return server_.Answer({HttpReply::CutShort(approval)});
             case Behaviour::AnswersGarbage: return server_.Answer({HttpReply::Body("<html>Bad gateway", 502)});
@@ -126,7 +126,7 @@ public:
 
 private:
     Driver& driver_;
-    HttpServer server_{HttpServer::Tls};
+    HttpServer server_;
 };
 
 const ProtocolData kManzana{
@@ -238,6 +238,14 @@ TEST_F(Manzana, PaymentsAndReturns) {
         EXPECT_EQ(driver.GetFloat("Bonus"), row.Bonus);
         EXPECT_EQ(driver.Slip().empty(), row.Operation == kPayment);
     }
+}
+
+TEST_F(Manzana, AnHttpsAddressIsReachedWithTls) {
+    HttpServer secure(HttpServer::Tls);
+    driver.SetProtocolSettings(Account(secure));
+    secure.Answer({HttpReply::Body(Response("Cheque", Verdict("0", "")))});
+    EXPECT_EQ(driver.Authorize(kPayment, 1, kCheque), 0);
+    EXPECT_THAT(secure.Requests(), SizeIs(1));
 }
 
 TEST_F(Manzana, OperationsWithoutAnExchange) {
