@@ -59,13 +59,25 @@ auto FailingWith(int code, auto step) try { return step(); } catch (const std::e
     throw EErrorDrv(code, {.Extra = InParentheses(failure.what())});
 }
 
-// Runs an exchange. A failure that has no result code of its own becomes kResultServerLinkError with its message.
-auto FailingAsLinkError(auto exchange) try { return exchange(); } catch (const EErrorDrv&) {
+// Runs `step`. A failure that has no result code of its own becomes `code`, with what `describe` makes of its message.
+auto FailingByDefaultWith(int code, auto describe, auto step) try { return step(); } catch (const EErrorDrv&) {
     throw;
 } catch (const EDriverError&) {
     throw;
 } catch (const std::exception& failure) {
-    throw EErrorDrv(kResultServerLinkError, {.Extra = std::string(" ") + failure.what()});
+    throw EErrorDrv(code, describe(std::string(failure.what())));
+}
+
+// The same with the message in parentheses.
+auto FailingByDefaultWith(int code, auto step) {
+    const auto describe = [](const std::string& message) { return TErrorDetails{.Extra = InParentheses(message)}; };
+    return FailingByDefaultWith(code, describe, step);
+}
+
+// The same for an exchange: kResultServerLinkError, with the message after a blank.
+auto FailingAsLinkError(auto exchange) {
+    const auto describe = [](const std::string& message) { return TErrorDetails{.Extra = ' ' + message}; };
+    return FailingByDefaultWith(kResultServerLinkError, describe, exchange);
 }
 
 // One row of a protocol's answer table. It matches the outside codes of its length from CodeFrom to CodeTo.

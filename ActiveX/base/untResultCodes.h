@@ -61,6 +61,7 @@ inline constexpr int kResultWrongPIN = -2010;
 
 // This code and all below it are answers of the outside system.
 inline constexpr int kResultOutsideError = -10000;
+inline constexpr int kResultBadAnswer = -10007;
 inline constexpr int kResultBankUnreachable = -10008;
 inline constexpr int kResultCardNotServed = -10010;
 inline constexpr int kResultCardWithdrawn = -10047;

@@ -81,15 +81,19 @@ void TMethods::RunOperation() {
 
 void TMethods::ResetOperation() {
     if (AuthState == TAuthState::Prepared) {
-        const TDateTime now = Now();
-        TransDate = DateToStr(now);
-        TransTime = TimeToStr(now);
+        StampTransaction();
         Commission = Discount = Bonus = 0;
         AuthCode.clear();
         AdditionalText.clear();
         Slip.Clear();
     }
     NeedSumm = false;
+}
+
+void TMethods::StampTransaction() {
+    const TDateTime now = Now();
+    TransDate = DateToStr(now);
+    TransTime = TimeToStr(now);
 }
 
 void TMethods::ClearMerchantFields() {

@@ -51,6 +51,8 @@ protected:
     // Runs in every preparation.
     virtual void ClearBonusCard() { BonusCard.clear(); }
     void ResetOperation();
+    // Sets TransDate and TransTime to the present moment.
+    void StampTransaction();
     // Clears the answer fields that card systems do not fill, so that no earlier operation shows through.
     void ClearMerchantFields();
     // After a loyalty system's success: ends the prepared state and clears those fields and the bank's own.

@@ -1,6 +1,60 @@
 #include "ActiveX/methods/untMethodsServPayment.h"
 
+#include "ActiveX/operators/fmuOperators.h"
 #include "common/rtl/ScopeExit.h"
+
+void TMethodsServPayment::SetOperationType(TOperationType type) {
+    AcceptOperationType(type, {TOperationType::ServicePayment});
+}
+
+void TMethodsServPayment::ShowPropertiesOperators() {
+    ShowOperatorsDialog(dynamic_cast<TOperatorsProperties&>(*Properties), ProtocolEntry->ProtocolID);
+}
+
+void TMethodsServPayment::BeginPreparation() {
+    TMethods::PrepareOnLineAuthorization();
+    CheckState(TReportState::Closed);
+    if (OperationType != TOperationType::ServicePayment) throw EErrorDrvProperty(kResultBadOperationType);
+    Slip.Clear();
+}
+
+void TMethodsServPayment::EndPreparation(const TOperatorProperties& chosen) {
+    operator_ = chosen;
+    ServiceOperator = chosen.FullName;
+    Mask = chosen.Mask;
+    SumWareCode = chosen.SumWareCode;
+    CommissionWareCode = chosen.CommissionWareCode;
+    NeedReaderEntryDataTracks = NeedKeyboardEntryDataTracks = NeedReferenceNumber = NeedBarcode = false;
+    NeedAccount = true;
+    // So that the frame looks for no card in the tracks.
+    AuthorizationType = TAuthorizationType::KeyboardSignature;
+    TransType = TTransType::ServicePayment;
+    AuthState = TAuthState::Prepared;
+}
+
+void TMethodsServPayment::ApplyCommission(bool roundIncluded) {
+    if (IsCheckStage()) {
+        CheckSumHook();
+        charge_ = operator_.CalcCommission(GetSum(), roundIncluded);
+    }
+    Sum = charge_.Sum;
+    Commission = charge_.Commission;
+}
+
+void TMethodsServPayment::ClearCardFields() {
+    for (std::string* field : {&CardType, &MessageType, &MerchNumber, &MerchCategoryCode, &MerchEngName})
+        field->clear();
+    MsgNumber = TransID = 0;
+    Bonus = Discount = 0;
+}
+
+void TMethodsServPayment::EndStage() {
+    if (IsCheckStage()) {
+        AuthState = TAuthState::Checked;
+    } else {
+        ClearAuthState();
+    }
+}
 
 void TMethodsServPayment::BeginReport() {
     CheckState(TReportState::Closed);

@@ -37,6 +37,23 @@ void AddRefusal(TSlip& slip, std::string_view responseCode) {
     slip.AddTwoColumns("КОД ОТВЕТА", responseCode);
 }
 
+void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName) {
+    slip.AddTwoColumnsWrap("Дата, время", date + ' ' + time);
+    slip.AddTwoColumnsWrap("Оплата услуг оператора", operatorName);
+}
+
+void AddPaidSums(TSlip& slip, double sum, double commission) {
+    slip.AddTwoColumnsWrap("Оплачено", RoublesText(sum + commission));
+    slip.AddTwoColumnsWrap("Комиссия", RoublesText(commission));
+    slip.AddTwoColumnsWrap("Зачислено", RoublesText(sum));
+}
+
+void AddPayerSignature(TSlip& slip) {
+    slip.AddEmptyLine();
+    slip.AddText("ПОДПИСЬ");
+    slip.AddTwoColumns("", "__________________");
+}
+
 void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId) {
     if (slip.Count() > 0) return;
     slip.AddCentered(title);

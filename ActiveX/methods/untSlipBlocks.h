@@ -21,6 +21,13 @@ void AddApproval(TSlip& slip, std::string_view authCode);
 // How a slip of a declined one ends.
 void AddRefusal(TSlip& slip, std::string_view responseCode);
 
+// When a service payment was made, and to whom.
+void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName);
+// What the customer paid in all, the commission, and the `sum` that was credited.
+void AddPaidSums(TSlip& slip, double sum, double commission);
+// An empty line and room for the payer's signature.
+void AddPayerSignature(TSlip& slip);
+
 // A report's first lines; does nothing once the slip has any.
 void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId);
 // A count, and its sum on the next line.
