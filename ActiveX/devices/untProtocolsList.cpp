@@ -6,6 +6,7 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
+#include "ActiveX/OSMPProtocol/untOSMPMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
@@ -62,7 +63,8 @@ constexpr TProtocolEntry kEntries[] = {
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
      DeviceWhenOverridden},
     {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host},
-    {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
+     Methods<TOSMPMethods>},
     {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
     {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
     {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
