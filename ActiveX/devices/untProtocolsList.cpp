@@ -4,6 +4,8 @@
 
 #include "ActiveX/ABGProtocol/fmuABGShowProperties.h"
 #include "ActiveX/ABGProtocol/untABGMethods.h"
+#include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
+#include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -31,7 +33,8 @@ using enum TTerminalNumberMode;
 constexpr TProtocolEntry kEntries[] = {
     {"ABG-совместимые", 0, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
      DeviceWhenOverridden, Methods<TABGMethods>, Form<TfrmABGShowProperties, TABGProperties>},
-    {"CyberPlat: Приём платежей", 17, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"CyberPlat: Приём платежей", 17, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
+     Methods<TCyberPlatMethods>, Form<TfrmCyberPlatShowProperties, TCyberPlatProperties>},
     {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
     {"INPAS PULSAR EMV", 8, 0, Host},
     {"INPAS PULSAR файловый", 6,
