@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ActiveX/host/ComFactory.h"
+#include "ActiveX/host/untPropertyPage.h"
 #include "ActiveX/host/untRemitra.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 std::vector<TComPtr<TComFactory>> Factories() {
     return {
         CreateComObject<TKmxActiveXControlFactory>(kRemitraClass).Get(),
+        CreateComObject<TComFactory>(kPropertyPageClass),
     };
 }
 

@@ -4,6 +4,7 @@
 #include "ActiveX/host/DriverBoundary.h"
 #include "ActiveX/host/KmxActiveX1CControl.h"
 #include "ActiveX/host/Remitra1C.h"
+#include "ActiveX/host/untPropertyPage.h"
 #include "common/KmxSysInfo.h"
 #include "common/ui/Application.h"
 
@@ -62,7 +63,7 @@ public:
     }
 
     STDMETHODIMP GetPages(CAUUID* pages) override {
-        return ComReturn(pages, [] { return CAUUID{1, CopyToTaskMemory<CLSID>({&kPropertyPageID, 1})}; });
+        return ComReturn(pages, [] { return CAUUID{1, CopyToTaskMemory<CLSID>({&kPropertyPageClass.ClassID, 1})}; });
     }
 
     // The driver object itself

@@ -62,7 +62,10 @@ void TControl::Place(int left, int top, SIZE size) {
 LRESULT TControl::WndProc(const TMessage& message) {
     if (message.Id == WM_KEYDOWN && OnKeyDown && OnKeyDown(message.WParam)) return 0;
     const LRESULT result = TWindow::WndProc(message);
-    if (message.Id == WM_KILLFOCUS && OnExit) OnExit();
+    if (message.Id == WM_KILLFOCUS && OnExit &&
+        IsChild(GetAncestor(Handle(), GA_ROOT), reinterpret_cast<HWND>(message.WParam))) {
+        OnExit();
+    }
     return result;
 }
 

@@ -20,7 +20,7 @@ public:
 
     // The value was changed by the operator, by SetText or by SetChecked.
     TNotifyEvent OnChange;
-    // The control has lost the focus.
+    // The focus has gone to another control of the same window.
     TNotifyEvent OnExit;
     // True keeps the key from the control.
     std::function<bool(int virtualKey)> OnKeyDown;

@@ -13,7 +13,8 @@ constexpr int kLeastFontSize = 6;
 
 DWORD WindowStyle(TFormStyle style) {
     switch (style) {
-        case TFormStyle::Page: return WS_CHILD | DS_CONTROL;
+        // No control parent: inside a window that is none itself, that sends Windows' dialog manager round for ever.
+        case TFormStyle::Page: return WS_CHILD | WS_TABSTOP;
         case TFormStyle::NoCloseBox: return WS_POPUP | WS_CAPTION | DS_MODALFRAME;
         case TFormStyle::Resizable: return WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU | WS_THICKFRAME;
         default: return WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_SYSMENU;
@@ -119,6 +120,10 @@ void TForm::Show() {
 void TForm::ShowIn(HWND parent, const RECT& area) {
     SetParent(Handle(), parent);
     Show();
+    MoveTo(area);
+}
+
+void TForm::MoveTo(const RECT& area) {
     MoveWindow(Handle(), area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
 }
 

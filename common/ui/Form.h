@@ -70,6 +70,7 @@ public:
     void Show();
     // For a page: makes it a child of `parent` that fills `area`.
     void ShowIn(HWND parent, const RECT& area);
+    void MoveTo(const RECT& area);
     void Hide();
     bool IsModal() const { return modal_; }
     int ModalResult() const { return modalResult_; }
