@@ -16,6 +16,15 @@ std::string WideStrToStr(BSTR wide) {
     return wide ? WideToAnsi({wide, SysStringLen(wide)}) : std::string();
 }
 
+void OleCheckErrorInfo(HRESULT status) {
+    TComPtr<IErrorInfo> info;
+    if (SUCCEEDED(status) || GetErrorInfo(0, info.Put()) != S_OK) return OleCheck(status);
+    TBstr description, source;
+    info->GetDescription(description.Put());
+    info->GetSource(source.Put());
+    throw EOleException(TrimRight(WideStrToStr(description.Get())), status, WideStrToStr(source.Get()));
+}
+
 TVariant::TVariant(int value) : TVariant() {
     lVal = value;
     vt = VT_I4;

@@ -62,6 +62,16 @@ TBstr StrToWideStr(std::string_view text);
 // A null BSTR is the empty text.
 std::string WideStrToStr(BSTR wide);
 
+// As OleCheck, but throws EOleException where the thread holds error information.
+void OleCheckErrorInfo(HRESULT status);
+
+// Makes a call through an outside object's interface table and checks the status that `call` returns.
+void OleCall(auto call) {
+    // What an earlier failure has left must not pass for this one's.
+    SetErrorInfo(0, nullptr);
+    OleCheckErrorInfo(call());
+}
+
 // Adds no field, so an array of these is an array of VARIANT.
 class TVariant : public VARIANT {
 public:

@@ -39,6 +39,15 @@ public:
     long ErrorCode;
 };
 
+// A COM call failed, and the object has said why.
+class EOleException : public EOleSysError {
+public:
+    EOleException(const std::string& message, long errorCode, std::string source)
+        : EOleSysError(message, errorCode), Source(std::move(source)) {}
+
+    std::string Source;
+};
+
 // The system's text for an error code, without the closing point and line break; empty when it has none.
 std::string SysErrorMessage(unsigned long code);
 

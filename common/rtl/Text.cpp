@@ -42,6 +42,15 @@ std::string AnsiUpperCase(std::string_view text) {
     return result;
 }
 
+std::string AnsiLowerCase(std::string text) {
+    CharLowerBuffA(text.data(), text.size());
+    return text;
+}
+
+int AnsiCompareText(std::string_view left, std::string_view right) {
+    return lstrcmpiA(std::string(left).c_str(), std::string(right).c_str());
+}
+
 bool SameText(std::string_view left, std::string_view right) {
     return std::ranges::equal(left, right, {}, UpperCase, UpperCase);
 }

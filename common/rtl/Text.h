@@ -17,7 +17,10 @@ std::string TrimRight(std::string_view text);
 
 // Case follows the system's code page, so these know Cyrillic letters too.
 std::string AnsiUpperCase(std::string_view text);
+std::string AnsiLowerCase(std::string text);
 bool SameText(std::string_view left, std::string_view right);
+// In the order of the user's alphabet: below, at or above 0.
+int AnsiCompareText(std::string_view left, std::string_view right);
 
 std::wstring AnsiToWide(std::string_view text);
 std::string WideToAnsi(std::wstring_view wide);
