@@ -40,6 +40,7 @@ enum class TTransType {
     SaleReversal = 10,
     RefundReversal = 11,
     ServicePayment = 13,
+    ServicePaymentConfirmation = 14,
 };
 
 // How the card is entered and how its holder is identified. A host may store any other number too.

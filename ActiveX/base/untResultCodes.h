@@ -5,6 +5,7 @@
 inline constexpr int kResultOk = 0;
 
 // The driver and its devices
+inline constexpr int kResultNoLink = -1;
 inline constexpr int kResultInterrupted = -5;
 inline constexpr int kResultBadValue = -6;
 inline constexpr int kResultCannotAddDevice = -7;
@@ -13,6 +14,7 @@ inline constexpr int kResultNoDevice = -9;
 inline constexpr int kResultWrongSequence = -10;
 inline constexpr int kResultNotSupported = -12;
 inline constexpr int kResultModuleFailed = -13;
+inline constexpr int kResultBadDeviceData = -15;
 inline constexpr int kResultUnknownError = -199;
 
 // A value that a property or setting does not take

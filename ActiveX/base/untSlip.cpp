@@ -65,6 +65,10 @@ void TSlip::AddCentered(std::string_view text, char fill) {
     for (const std::string& line : SplitLines(text)) Add(PadCenter(line, fill, charLineLength_));
 }
 
+void TSlip::Append(const TSlip& other) {
+    for (const std::string& line : other) Add(line);
+}
+
 void TSlip::AddRule() {
     Add(std::string(charLineLength_, '-'));
 }

@@ -31,6 +31,8 @@ public:
     void AddText(std::string_view text, std::string_view extraDelimiter = {});
     void AddCentered(std::string_view text, char fill = ' ');
     void AddEmptyLine() { Add({}); }
+    // The lines of another slip, as they are.
+    void Append(const TSlip& other);
     // A line of dashes.
     void AddRule();
 
