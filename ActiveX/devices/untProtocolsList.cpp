@@ -9,6 +9,8 @@
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
+#include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
+#include "ActiveX/PinPayProtocol/untPinPayMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
@@ -43,7 +45,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden, Methods<TManzanaMethods>,
      Form<TfrmManzanaShowProperties, TManzanaProperties>},
     {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
-    {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host},
+    {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host, Methods<TPinPayMethods>,
+     Form<TfrmPinPayShowProperties, TPinPayProperties>},
     {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},
     {"UCS EFTPOS", 38, kUsesPaths, Device},
     {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
