@@ -76,7 +76,7 @@ SIZE TfrmKmxSelectString::Arrange(SIZE) {
     RECT frame{};
     AdjustWindowRectEx(&frame, GetWindowLongA(Handle(), GWL_STYLE), FALSE, GetWindowLongA(Handle(), GWL_EXSTYLE));
     const int width = width_ > 0 ? std::min<int>(width_, ScreenSize().cx) - (frame.right - frame.left)
-                                 : std::max<int>(Scale(kLeastWidth), list_.PreferredSize().cx);
+                                 : std::max<int>({Scale(kLeastWidth), list_.PreferredSize().cx, TitleWidth()});
 
     list_.Place(0, 0, {width, height});
     const int top = height + gap + kBottomSlack / 2;
