@@ -27,7 +27,7 @@ void TPinPayMethods::ShowPropertiesProtocol() {
     const std::string before = settings_.SaveToText();
     TMethodsServPayment::ShowPropertiesProtocol();
     // The connection that stands was made with the old servers and certificates.
-    if (settings_.SaveToText() != before) SettingsApplied = false;
+    if (settings_.SaveToText() != before) ApplySettings();
 }
 
 void TPinPayMethods::ShowPropertiesOperators() {

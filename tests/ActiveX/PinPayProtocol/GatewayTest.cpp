@@ -1,5 +1,6 @@
 // The connection, the catalogue of providers with its cache and its refresh, and the host's search in it.
 #include "ActiveX/PinPayProtocol/untPinPayThread.h"
+#include "ActiveX/PinPayProtocol/untPinPayTypes.h"
 #include "ActiveX/exchange/untOleObject.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
@@ -59,8 +60,32 @@ TEST_F(PinPay, ConnectsWithTheSettingsOfTheMoment) {
 
     driver.Operator.Expect("PinPay").Set("Список серверов:", "d.invalid").Press("OK");
     EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
-    EXPECT_EQ(driver.Authorize(kPayment, 1), -5);
     EXPECT_THAT(gate.Calls.back(), StartsWith("CreateConnection d.invalid:80 key=abc "));
+}
+
+TEST(PinPaySettings, DefaultsDifferBetweenTheTextAndTheRegistry) {
+    TPinPayProperties settings;
+    const auto text = [](const char* confirm, const char* timeout, const char* period) {
+        return Format(
+            "URLs=127.0.0.1:80\r\nInputTypes=-1\r\nTerminalID=0\r\nDenyEditSum=0\r\nPayGateLog=0\r\n"
+            "ConfirmCreateCabinet=%s\r\nConfirmCreateTemplate=%s\r\nConfirmDeleteTemplate=%s\r\nConfirmPayment=%s\r\n"
+            "ConnectTimeout=%s\r\nResponseTimeout=%s\r\nProviderUpdateTimeout=%s\r\n"
+            "ApplicationKey=5e0c7a19d3b84f62a0e1c97b3d5f8a24c6e0b197\r\n",
+            confirm, confirm, confirm, confirm, timeout, timeout, period);
+    };
+    settings.LoadFromText("");
+    EXPECT_EQ(settings.SaveToText(), text("1", "8000", "180"));
+
+    TRegistry key;
+    ASSERT_TRUE(key.OpenKey("Device\\PinPay_Protocol", true));
+    key.WriteString("URLs", "");
+    settings.LoadFromRegistry("Device");
+    EXPECT_EQ(settings.SaveToText(), text("0", "0", "0"));
+}
+
+TEST_F(PinPay, TheOperatorsFormOpens) {
+    driver.Operator.Expect("Операторы").Press("OK");
+    EXPECT_EQ(driver.Call("ShowPropertiesOperators"), 0);
 }
 
 TEST(PinPayLibrary, IsLookedForUntilItIsThere) {
