@@ -66,12 +66,11 @@ void TPinPayConfirmation::TakePayment(const TChequePaymentInfo& payment) {
 }
 
 void TPinPayConfirmation::SetAnswer() {
-    TCustomMethods& methods = context_.Methods;
+    TMethodsServPayment& methods = context_.Methods;
+    methods.ClearCardFields();
+    methods.ReferenceNumber.clear();
     methods.CardType = std::to_string(static_cast<int>(context_.Gateway.CustomerIdent.AuthType()));
     methods.CardNumber = context_.Gateway.CustomerIdent.AuthCode();
-    methods.ReferenceNumber = methods.MessageType = "";
-    methods.MerchNumber = methods.MerchCategoryCode = methods.MerchEngName = "";
-    methods.MsgNumber = methods.TransID = 0;
 }
 
 void TPinPayConfirmation::Finish() {

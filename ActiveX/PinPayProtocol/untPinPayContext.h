@@ -6,9 +6,10 @@
 
 #include "ActiveX/PinPayProtocol/untPinPayGateway.h"
 #include "ActiveX/methods/untHostEvents.h"
+#include "ActiveX/methods/untMethodsServPayment.h"
 
 struct TPinPayContext {
-    TCustomMethods& Methods;
+    TMethodsServPayment& Methods;
     const TPinPayProperties& Settings;
     TPinPayGateway Gateway{Settings, Methods.TerminalID};
     THostEvents Host{Methods};

@@ -4,7 +4,6 @@
 #include "ActiveX/PinPayProtocol/untPinPayCustomer.h"
 #include "ActiveX/PinPayProtocol/untPinPaySlips.h"
 #include "ActiveX/methods/untSlipBlocks.h"
-#include "ActiveX/operators/fmuOperators.h"
 #include "common/CUErrors.h"
 #include "common/rtl/Format.h"
 
@@ -28,10 +27,6 @@ void TPinPayMethods::ShowPropertiesProtocol() {
     TMethodsServPayment::ShowPropertiesProtocol();
     // The connection that stands was made with the old servers and certificates.
     if (settings_.SaveToText() != before) ApplySettings();
-}
-
-void TPinPayMethods::ShowPropertiesOperators() {
-    ShowOperatorsDialog(settings_, ProtocolEntry->ProtocolID);
 }
 
 void TPinPayMethods::PrepareOnLineAuthorization() {

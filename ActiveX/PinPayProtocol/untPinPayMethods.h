@@ -16,7 +16,6 @@ public:
     void PrepareOnLineAuthorization() override;
     void ApplySettings() override;
     void ShowPropertiesProtocol() override;
-    void ShowPropertiesOperators() override;
     void ServiceMenu() override;
     void BeginReport() override;
     void AddToReport() override;

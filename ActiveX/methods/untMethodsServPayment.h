@@ -15,6 +15,9 @@ public:
     void AddToReport() override;
     void EndReport() override;
 
+    // Clears the answer fields that only card and loyalty systems fill.
+    void ClearCardFields();
+
 protected:
     virtual void EndOfShift() {}
 
@@ -27,8 +30,6 @@ protected:
     // Splits the host's Sum into Sum and Commission by the operator's rule. The second call of a payment gets the
     // amounts of the first, whatever the host has written since.
     void ApplyCommission(bool roundIncluded = false);
-    // Clears the answer fields that only card and loyalty systems fill.
-    void ClearCardFields();
 
     // A payment in two calls is checked by the first and made by the second.
     bool IsCheckStage() const { return AuthState == TAuthState::Prepared; }
