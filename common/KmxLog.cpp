@@ -29,17 +29,19 @@ void LogWriteMode(std::string_view text, TLogMode mode) noexcept {
     LogWrite(mode == TLogMode::DateTime, mode != TLogMode::Plain, text);
 }
 
-void StartDriverLog(const std::string& fileName) noexcept try {
-    if (GlobalDriverLog) return;
-    auto log = std::make_unique<TKmxThreadLog>();
-    log->SetFileName(fileName);
-    log->HeaderOnOpen = true;
-    log->MaxSize = 50'000'000;
-    log->SetActive(true);
-    log->Write(true, false, "Начинаем запись в лог...");
-    GlobalDriverLog = std::move(log);
-} catch (const std::exception&) {
-    // The driver works without a log.
+void StartDriverLog(const std::string& fileName) noexcept {
+    try {
+        if (GlobalDriverLog) return;
+        auto log = std::make_unique<TKmxThreadLog>();
+        log->SetFileName(fileName);
+        log->HeaderOnOpen = true;
+        log->MaxSize = 50'000'000;
+        log->SetActive(true);
+        log->Write(true, false, "Начинаем запись в лог...");
+        GlobalDriverLog = std::move(log);
+    } catch (const std::exception&) {
+        // The driver works without a log.
+    }
 }
 
 void StopDriverLog() noexcept {

@@ -11,11 +11,11 @@ public:
 
     TABGProperties();
 
-    bool GenerateFinReport;
-    bool ShowErrorPrompt;  // A refusal asks the operator whether the bank took the payment after all.
-    int CancelTrans;
-    int CodePage;  // Of the exchange files.
-    bool AlwaysHideCard;
+    bool GenerateFinReport{};
+    bool ShowErrorPrompt{};  // A refusal asks the operator whether the bank took the payment after all.
+    int CancelTrans{};
+    int CodePage{};  // Of the exchange files.
+    bool AlwaysHideCard{};
     TPINPadParams PINPadParams;
 
 private:

@@ -4,8 +4,12 @@
 
 namespace {
 
-auto Explained(const std::string& message, auto call) try { return call(); } catch (const std::exception& failure) {
-    throw ESignError(message + InParentheses(failure.what()));
+auto Explained(const std::string& message, auto call) {
+    try {
+        return call();
+    } catch (const std::exception& failure) {
+        throw ESignError(message + InParentheses(failure.what()));
+    }
 }
 
 TOleObject CreateObject(const char* progId) {

@@ -7,13 +7,13 @@ class TCyberPlatProperties final : public TOperatorsProperties {
 public:
     TCyberPlatProperties();
 
-    bool SecondResponse;  // After a failed step, ask the gateway what became of the payment.
+    bool SecondResponse{};  // After a failed step, ask the gateway what became of the payment.
     std::string TerminalID;
-    int StatusTimeout;  // Seconds.
+    int StatusTimeout{};  // Seconds.
     std::string DealerCode;
     std::string OperatorCode;  // Of the cashier, not of a service provider.
     std::string SecretKeyPass;
-    int PublicKeySerial;
+    int PublicKeySerial{};
     std::string URL;  // Ends with a slash.
 
 private:

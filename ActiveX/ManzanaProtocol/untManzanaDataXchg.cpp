@@ -35,8 +35,12 @@ TXmlNode ResponseOf(const TXmlNode& body, std::string_view name) {
     return body["ProcessRequestResponse"]["ProcessRequestResult"][name];
 }
 
-double BonusOrZero(const std::string& text) try { return StrToFloatAnySep(text); } catch (const EConvertError&) {
-    return 0;
+double BonusOrZero(const std::string& text) {
+    try {
+        return StrToFloatAnySep(text);
+    } catch (const EConvertError&) {
+        return 0;
+    }
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ bool Confirm(std::string_view question);
 void ShowError(std::string_view message);
 
 // Runs a step after whose failure the dialogue goes on, provided that the gateway or the host has explained it.
-void ShowingComErrors(auto step) try { step(); } catch (const EOleException& error) {
-    LogWriteMode(std::string("OleException: ") + error.what());
-    ShowError(error.what());
+void ShowingComErrors(auto step) {
+    try {
+        step();
+    } catch (const EOleException& error) {
+        LogWriteMode(std::string("OleException: ") + error.what());
+        ShowError(error.what());
+    }
 }

@@ -20,7 +20,11 @@ std::string SortKeyOf(const std::string& categoryId) {
 }
 
 // One provider's pattern that the library cannot use must not stop the search.
-void IgnoringFailure(auto check) try { check(); } catch (const EOleSysError&) {
+void IgnoringFailure(auto check) {
+    try {
+        check();
+    } catch (const EOleSysError&) {
+    }
 }
 
 }  // namespace

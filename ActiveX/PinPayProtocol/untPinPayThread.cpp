@@ -45,6 +45,10 @@ void TPinPayThread::Execute() {
     }
 }
 
-void TPinPayThread::Refresh() const try { refresh_(); } catch (const std::exception& failure) {
-    LogWriteMode(std::string("Caught Exception while updating providers: ") + failure.what());
+void TPinPayThread::Refresh() const {
+    try {
+        refresh_();
+    } catch (const std::exception& failure) {
+        LogWriteMode(std::string("Caught Exception while updating providers: ") + failure.what());
+    }
 }

@@ -29,20 +29,20 @@ public:
     std::string URLs;  // "host" or "host:port" on each line.
     std::string DefSumWareCode;
     std::string DefCommissionWareCode;
-    int InputTypes;
-    int TerminalID;
+    int InputTypes{};
+    int TerminalID{};
     std::string ServerCertPath;
     std::string ClientCertPath;
-    bool DenyEditSum;
-    bool PayGateLog;
-    bool ConfirmCreateCabinet;
-    bool ConfirmCreateTemplate;
-    bool ConfirmDeleteTemplate;
-    bool ConfirmPayment;
-    int ConnectTimeout;          // Milliseconds.
-    int ResponseTimeout;         // Milliseconds.
-    int ProviderUpdateTimeout;   // Minutes.
-    std::string ApplicationKey;  // Identifies the driver to the gateway.
+    bool DenyEditSum{};
+    bool PayGateLog{};
+    bool ConfirmCreateCabinet{};
+    bool ConfirmCreateTemplate{};
+    bool ConfirmDeleteTemplate{};
+    bool ConfirmPayment{};
+    int ConnectTimeout{};         // Milliseconds.
+    int ResponseTimeout{};        // Milliseconds.
+    int ProviderUpdateTimeout{};  // Minutes.
+    std::string ApplicationKey;   // Identifies the driver to the gateway.
 
 private:
     void Describe(TSettingsRows& rows) override;

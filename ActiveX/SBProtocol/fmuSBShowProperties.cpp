@@ -2,6 +2,6 @@
 
 TfrmSBShowProperties::TfrmSBShowProperties(TSBProperties& settings)
     : TfrmProtocolProp("Параметры АС \"Сбербанк России\"") {
-    Choice("Использовать ридер:", {"Кассового терминала", "Банковского терминала"}, settings.TypeCardReader);
+    CardReaderRow(settings.TypeCardReader);
     CutSymbolRow(settings.CutSymbol);
 }

@@ -18,13 +18,13 @@ protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
-    TRecordField JournalField() const override { return TRecordField::TransType; }
-    TRecordField TotalsField() const override { return TRecordField::TransType; }
+    TOperationField JournalField() const override { return TOperationField::TransType; }
+    TOperationField TotalsField() const override { return TOperationField::TransType; }
     void BeginSystemReport() override { LocateLibrary(); }
     void EndSystemReport() override;
 
 private:
-    bool TillReadsCard() const { return settings_.TypeCardReader == TSBProperties::kTillReader; }
+    bool TillReadsCard() const { return settings_.TypeCardReader == kTillReader; }
     void LocateLibrary();
     void TakeAnswer(const TSBAuthorization& answer);
 

@@ -6,5 +6,5 @@ TSBProperties::TSBProperties() : TCommonProperties("\\SB_Protocol") {
 
 void TSBProperties::Describe(TSettingsRows& rows) {
     rows.Number("TypeCardReader", TypeCardReader, kTillReader);
-    rows.Text("CutSymbol", CutSymbol).AsLetterHex().WhenMissing(CutSymbol).WhenMissingInRegistry({});
+    rows.Text("CutSymbol", CutSymbol).AsLetterHex().KeptWhenMissingInText();
 }

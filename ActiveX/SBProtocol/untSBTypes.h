@@ -4,14 +4,13 @@
 #include <string>
 
 #include "ActiveX/base/untCommonProperties.h"
+#include "ActiveX/base/untOperationTypes.h"
 
 class TSBProperties final : public TCommonProperties {
 public:
-    enum { kTillReader = 0, kBankReader = 1 };
-
     TSBProperties();
 
-    int TypeCardReader;
+    int TypeCardReader{};
     std::string CutSymbol;  // Where the bank's cheque is cut into slips; empty for nowhere.
 
 private:

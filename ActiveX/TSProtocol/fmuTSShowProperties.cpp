@@ -10,7 +10,7 @@ TfrmTSShowProperties::TfrmTSShowProperties(TTSProperties& settings)
     TKmxIntNumberEdit& port = Number("IP Порт сервера:", settings.ServerPort, 0, 65535);
     port.IntDecimals = 5;
     port.SetUpDownButtons();
-    Choice("Использовать ридер:", {"Кассового терминала", "Банковского терминала"}, settings.TypeCardReader);
+    CardReaderRow(settings.TypeCardReader);
     CutSymbolRow(settings.CutSymbol);
     Text("ID мерчанта:", settings.MerchantID).SetMaxLength(TTSProperties::kMerchantIDLength);
     Choice("Способ передачи суммы:", {"В копейках", "В рублях (без копеек)"}, settings.SummTransmission);

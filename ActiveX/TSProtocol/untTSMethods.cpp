@@ -82,8 +82,7 @@ void TTSMethods::DoOnLineAuthorization() {
 }
 
 bool TTSMethods::UsesTillReader() const {
-    return settings_.TypeCardReader == TTSProperties::kTillReader &&
-           AuthorizationType == TAuthorizationType::ReaderSignature;
+    return settings_.TypeCardReader == kTillReader && AuthorizationType == TAuthorizationType::ReaderSignature;
 }
 
 std::int64_t TTSMethods::Amount() const {

@@ -12,6 +12,8 @@ public:
     using TRowForm::TRowForm;
 
 protected:
+    // kTillReader or kBankReader.
+    void CardReaderRow(int& reader);
     // The character at which a bank's receipt is cut into slips; empty for none.
     void CutSymbolRow(std::string& symbol);
 

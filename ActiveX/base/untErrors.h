@@ -55,17 +55,25 @@ public:
 };
 
 // Runs `step` and reports any failure of it as `code`, with the failure's message in parentheses.
-auto FailingWith(int code, auto step) try { return step(); } catch (const std::exception& failure) {
-    throw EErrorDrv(code, {.Extra = InParentheses(failure.what())});
+auto FailingWith(int code, auto step) {
+    try {
+        return step();
+    } catch (const std::exception& failure) {
+        throw EErrorDrv(code, {.Extra = InParentheses(failure.what())});
+    }
 }
 
 // Runs `step`. A failure that has no result code of its own becomes `code`, with what `describe` makes of its message.
-auto FailingByDefaultWith(int code, auto describe, auto step) try { return step(); } catch (const EErrorDrv&) {
-    throw;
-} catch (const EDriverError&) {
-    throw;
-} catch (const std::exception& failure) {
-    throw EErrorDrv(code, describe(std::string(failure.what())));
+auto FailingByDefaultWith(int code, auto describe, auto step) {
+    try {
+        return step();
+    } catch (const EErrorDrv&) {
+        throw;
+    } catch (const EDriverError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        throw EErrorDrv(code, describe(std::string(failure.what())));
+    }
 }
 
 // The same with the message in parentheses.

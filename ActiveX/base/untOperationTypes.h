@@ -63,5 +63,8 @@ constexpr bool IsPINIdentification(TAuthorizationType type) {
     return type == TAuthorizationType::ReaderPIN || type == TAuthorizationType::KeyboardPIN;
 }
 
+// Whose reader takes the card, for the protocols that have the choice. Their settings may hold any other number too.
+enum { kTillReader = 0, kBankReader = 1 };
+
 // For most protocols the system report closes the shift or the bank day.
 enum class TReportType { System = 0, Journal = 1, Totals = 2 };

@@ -36,7 +36,7 @@ class TValueRow final : public TSettingsRow {
     static constexpr bool kIsText = std::is_same_v<Value, std::string>;
 
 public:
-    TValueRow(std::string name, Value& field, const Value& defaultValue)
+    TValueRow(const std::string& name, Value& field, const Value& defaultValue)
         : name_(name),
           registryName_(name),
           field_(field),
@@ -48,6 +48,8 @@ public:
     // For a stored form that lacks the value, where that is not to give what a new object has.
     TValueRow& WhenMissing(const Value& value) { return With(missingInText_, value).WhenMissingInRegistry(value); }
     TValueRow& WhenMissingInRegistry(const Value& value) { return With(missingInRegistry_, value); }
+    // A text without this line leaves the field as it is.
+    TValueRow& KeptWhenMissingInText() { return With(missingInText_, field_); }
 
     // In the text a true flag is 1, not -1.
     TValueRow& AsDigit() requires std::is_same_v<Value, bool> { return With(asDigit_, true); }

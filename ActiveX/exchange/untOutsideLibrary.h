@@ -28,7 +28,7 @@ public:
     ~TFpuStateGuard();
 
 private:
-    std::uint16_t controlWord_;
+    std::uint16_t controlWord_ = 0;
     std::uint32_t mxcsr_;
 };
 

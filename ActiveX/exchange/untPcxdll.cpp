@@ -16,14 +16,19 @@ constexpr const char* kOriginalMembers[] = {"OrigID", "OrigTerminal", "OrigLocat
 
 // The client did not start. A quiet load logs the message; any other reports the reason.
 struct EPcxNotStarted : std::runtime_error {
-    EPcxNotStarted(const std::string& message, std::string reason) : runtime_error(message), Reason(reason) {}
+    EPcxNotStarted(const std::string& message, const std::string& reason) : runtime_error(message), Reason(reason) {}
     explicit EPcxNotStarted(const std::string& message) : EPcxNotStarted(message, message) {}
 
     std::string Reason;
 };
 
-TOleObject CreateClient() try { return TOleObject::Create("cft.winpcx.1"); } catch (const EOleSysError&) {
-    throw EPcxNotStarted("Error creating PCX object", "Не удалось создать объект PCX - проверьте установлен ли PCX");
+TOleObject CreateClient() {
+    try {
+        return TOleObject::Create("cft.winpcx.1");
+    } catch (const EOleSysError&) {
+        throw EPcxNotStarted("Error creating PCX object",
+                             "Не удалось создать объект PCX - проверьте установлен ли PCX");
+    }
 }
 
 TOleObject AsPcxObject(const TVariant& value) {

@@ -16,10 +16,10 @@
 struct TPcxSettings {
     std::string ConnectionString;
     std::string CertSubjectName;
-    int ConnectTimeout;
-    int SendRecvTimeout;
-    int BackgndFlushPeriod;
-    int FlushTimeout;
+    int ConnectTimeout{};
+    int SendRecvTimeout{};
+    int BackgndFlushPeriod{};
+    int FlushTimeout{};
     std::string Terminal;
     std::string Location;
     std::string PartnerID;

@@ -169,13 +169,15 @@ void TMethods::LoadSettings() {
     Properties->LoadFromRegistry(GetSettingsKey());
 }
 
-void TMethods::SaveSlipCounters() const try {
-    TZulRegistry key;
-    if (!key.OpenKeyEx(GetSettingsKey(), true, false)) return;
-    ForEachCounter(SlipCounters, [&](const char* name, int value) { key.WriteInteger(name, value); });
-} catch (const std::exception& failure) {
-    // This runs after the bank has taken the money, which a slip's number must not turn into a failure.
-    LogWriteMode(failure.what());
+void TMethods::SaveSlipCounters() const {
+    try {
+        TZulRegistry key;
+        if (!key.OpenKeyEx(GetSettingsKey(), true, false)) return;
+        ForEachCounter(SlipCounters, [&](const char* name, int value) { key.WriteInteger(name, value); });
+    } catch (const std::exception& failure) {
+        // This runs after the bank has taken the money, which a slip's number must not turn into a failure.
+        LogWriteMode(failure.what());
+    }
 }
 
 void TMethods::LoadSlipCounters() {

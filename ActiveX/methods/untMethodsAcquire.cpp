@@ -67,8 +67,8 @@ void TMethodsAcquire::EndReport() {
     }
 }
 
-std::optional<TOperationType> TMethodsAcquire::RecordOperation(TRecordField field) const {
-    if (field == TRecordField::OperationType) return RepOperationType;
+std::optional<TOperationType> TMethodsAcquire::RecordOperation(TOperationField field) const {
+    if (field == TOperationField::OperationType) return RepOperationType;
     if (RepTransType == TTransType::Sale) return Payment;
     if (RepTransType == TTransType::Refund) return Refund;
     return std::nullopt;
@@ -111,7 +111,7 @@ void TMethodsAcquire::EndTotalsReport() {
     TTotal all;
     for (const auto& row : kRows) {
         const bool cancellation = row.Operation == CancelPayment || row.Operation == CancelRefund;
-        if (cancellation && TotalsField() == TRecordField::TransType) continue;
+        if (cancellation && TotalsField() == TOperationField::TransType) continue;
         const TTotal& total = totals_[row.Operation];
         AddTotal(Slip, row.Label, total.Count, FromKopecks(total.Kopecks));
         all.Count += total.Count;

@@ -25,7 +25,7 @@ struct TCardNeeds {
 
 // The field of a host's record that names its operation. A transaction type tells only payments and refunds, so
 // totals that go by it have no rows for cancellations.
-enum class TRecordField { OperationType, TransType };
+enum class TOperationField { OperationType, TransType };
 
 class TMethodsAcquire : public TMethods {
 public:
@@ -43,8 +43,8 @@ protected:
 
     // The totals count only records for which this gives 0.
     virtual int ResponseCodeToResult(const std::string& responseCode) const;
-    virtual TRecordField JournalField() const { return TRecordField::OperationType; }
-    virtual TRecordField TotalsField() const { return TRecordField::OperationType; }
+    virtual TOperationField JournalField() const { return TOperationField::OperationType; }
+    virtual TOperationField TotalsField() const { return TOperationField::OperationType; }
 
     virtual void BeginSystemReport() {}
     virtual void AddToSystemReport() {}
@@ -62,7 +62,7 @@ private:
         std::int64_t Kopecks = 0;
     };
 
-    std::optional<TOperationType> RecordOperation(TRecordField field) const;
+    std::optional<TOperationType> RecordOperation(TOperationField field) const;
 
     std::map<TOperationType, TTotal> totals_;
 };

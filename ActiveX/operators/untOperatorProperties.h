@@ -27,20 +27,20 @@ public:
 
     std::string Code;
     std::string Name;
-    double MinSum;
-    double MaxSum;
-    double Commission;
+    double MinSum{};
+    double MaxSum{};
+    double Commission{};
     std::string FullName;  // For the slip.
-    int CommissionType;
-    int CommissionAddition;
-    double CommissionRounding;
-    double AddReqSum;  // From this sum on the cashier must confirm.
+    int CommissionType{};
+    int CommissionAddition{};
+    double CommissionRounding{};
+    double AddReqSum{};  // From this sum on the cashier must confirm.
     std::string Mask;
     std::string SumWareCode;
     std::string CommissionWareCode;
-    int AccountTransmission;  // The order of the account and FixedValue in a request's two number fields.
+    int AccountTransmission{};  // The order of the account and FixedValue in a request's two number fields.
     std::string FixedValue;
-    bool Check;  // Have the payment system check the data before paying.
+    bool Check{};  // Have the payment system check the data before paying.
 
 private:
     void Describe(TSettingsRows& rows) override;

@@ -32,15 +32,17 @@ public:
         }
     }
 
-    void SaveToRegistry(TRegistry& key, const std::string& path) const override try {
-        for (int index = 0; index < std::ssize(operators_); ++index) {
-            TRegistry subkey;
-            if (!subkey.OpenKey(PathOf(path, index), true)) return;
-            operators_[index].SaveValues(subkey, PathOf(path, index));
+    void SaveToRegistry(TRegistry& key, const std::string& path) const override {
+        try {
+            for (int index = 0; index < std::ssize(operators_); ++index) {
+                TRegistry subkey;
+                if (!subkey.OpenKey(PathOf(path, index), true)) return;
+                operators_[index].SaveValues(subkey, PathOf(path, index));
+            }
+            key.WriteInteger(kCount, operators_.size());
+        } catch (const ERegistryException&) {
+            // The protocol's other settings are still to be saved.
         }
-        key.WriteInteger(kCount, operators_.size());
-    } catch (const ERegistryException&) {
-        // The protocol's other settings are still to be saved.
     }
 
     void LoadFromRegistry(const TRegistry& key, const std::string& path) override {

@@ -21,9 +21,9 @@ class TPINPadParams final : public TSettings {
 public:
     TPINPadParams() { SetDefaults(); }
 
-    int PortNumber;
-    int PortSpeed;
-    int MasterKey;
+    int PortNumber{};
+    int PortSpeed{};
+    int MasterKey{};
     std::string WorkKey;  // Encrypted under the master key, which never leaves the pad.
     std::string IdleMessage;
     std::string WelcomeMessage1;

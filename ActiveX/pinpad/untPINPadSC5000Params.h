@@ -9,12 +9,12 @@ class TPINPadSC5000Params final : public TSettings {
 public:
     TPINPadSC5000Params() { SetDefaults(); }
 
-    int PortNumber;
+    int PortNumber{};
     // Indexes into the tables of CUSerialParams.h.
-    int PortSpeed;
-    int PortParity;
-    int PortDataBits;
-    int PortStopBits;
+    int PortSpeed{};
+    int PortParity{};
+    int PortDataBits{};
+    int PortStopBits{};
 
     void ApplyTo(TCommDeviceBase& port) const;
 

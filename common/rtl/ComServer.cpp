@@ -6,14 +6,16 @@ namespace {
 
 constinit std::atomic<long> moduleLocks = 0;
 
-void PublishError(const char* message) noexcept try {
-    TComPtr<ICreateErrorInfo> error;
-    OleCheck(CreateErrorInfo(error.Put()));
-    OleCheck(error->SetDescription(StrToWideStr(message).Get()));
-    SetErrorInfo(0, QueryAs<IErrorInfo>(error.Get(), IID_IErrorInfo).Get());
-} catch (const std::exception&) {
-    // No text is better than that of an earlier failure.
-    SetErrorInfo(0, nullptr);
+void PublishError(const char* message) noexcept {
+    try {
+        TComPtr<ICreateErrorInfo> error;
+        OleCheck(CreateErrorInfo(error.Put()));
+        OleCheck(error->SetDescription(StrToWideStr(message).Get()));
+        SetErrorInfo(0, QueryAs<IErrorInfo>(error.Get(), IID_IErrorInfo).Get());
+    } catch (const std::exception&) {
+        // No text is better than that of an earlier failure.
+        SetErrorInfo(0, nullptr);
+    }
 }
 
 }  // namespace

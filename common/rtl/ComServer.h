@@ -28,15 +28,17 @@ HRESULT CurrentExceptionToStatus() noexcept;
 
 // Runs the body of a slot. It returns a status, or nothing for S_OK.
 template <class Body>
-HRESULT ComGuard(Body&& body) noexcept try {
-    if constexpr (std::is_void_v<decltype(body())>) {
-        body();
-        return S_OK;
-    } else {
-        return body();
+HRESULT ComGuard(Body&& body) noexcept {
+    try {
+        if constexpr (std::is_void_v<decltype(body())>) {
+            body();
+            return S_OK;
+        } else {
+            return body();
+        }
+    } catch (...) {
+        return CurrentExceptionToStatus();
     }
-} catch (...) {
-    return CurrentExceptionToStatus();
 }
 
 // The same for a slot that hands out one value, which is left empty when `make` throws.

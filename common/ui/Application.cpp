@@ -35,11 +35,13 @@ void ProcessMessages() {
 
 std::vector<HWND> ThreadWindows() {
     struct TCollector {
-        static BOOL CALLBACK Add(HWND window, LPARAM list) noexcept try {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        } catch (const std::bad_alloc&) {
-            return FALSE;
+        static BOOL CALLBACK Add(HWND window, LPARAM list) noexcept {
+            try {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+                return TRUE;
+            } catch (const std::bad_alloc&) {
+                return FALSE;
+            }
         }
     };
     std::vector<HWND> windows;

@@ -195,7 +195,8 @@ LRESULT TMemo::WndProc(const TMessage& message) {
     return result & ~DLGC_HASSETSEL & ~(formKey ? DLGC_WANTALLKEYS : 0);
 }
 
-TItemsControl::TItemsControl(TForm& form, const char* windowClass, DWORD style, DWORD extendedStyle, TMessages messages)
+TItemsControl::TItemsControl(TForm& form, const char* windowClass, DWORD style, DWORD extendedStyle,
+                             const TMessages& messages)
     : TControl(form, windowClass, WS_TABSTOP | WS_VSCROLL | style, extendedStyle), messages_(messages) {
     GrowsWide = true;
 }

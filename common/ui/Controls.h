@@ -173,7 +173,7 @@ protected:
         UINT Add, Clear, GetSelection, SetSelection;
     };
 
-    TItemsControl(TForm& form, const char* windowClass, DWORD style, DWORD extendedStyle, TMessages messages);
+    TItemsControl(TForm& form, const char* windowClass, DWORD style, DWORD extendedStyle, const TMessages& messages);
     int WidestItem() const;
 
 private:
