@@ -37,6 +37,8 @@ public:
     unsigned CurrentDeviceID() const { return currentDeviceId_; }
     const TDeviceSettings& Settings() const { return settings_; }
     TMethods& Methods() const { return *methods_; }
+    // For a caller that must keep the object though the device drops it.
+    std::shared_ptr<TMethods> HoldMethods() const { return methods_; }
 
     // A setter that fails changes nothing. The methods object gets each value at once, and applies the settings again
     // at its next preparation.
@@ -83,5 +85,5 @@ private:
     unsigned currentDeviceId_;
     TDeviceSettings settings_;
     const TComPtr<IRemitraEvents>& events_;
-    std::unique_ptr<TMethods> methods_;
+    std::shared_ptr<TMethods> methods_;
 };

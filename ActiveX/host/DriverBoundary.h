@@ -75,7 +75,7 @@ protected:
     HRESULT Call(LONG* resultCode, Target target, const char* name, TErrorBox box) noexcept {
         return ComReturn(resultCode, [&] {
             LogWriteMode(std::string("Driver.") + name, TLogMode::DateTime);
-            Guard(box, [&] { Apply(target); });
+            Guard(box, [&] { Run(target); });
             return result_.Code;
         });
     }
@@ -117,6 +117,10 @@ private:
             return target();
         }
     }
+
+    // While a protocol waits or asks, the host's timers and event handlers run, and they may replace the device.
+    void Run(void (TMethods::*operation)()) const { std::invoke(operation, Devices().CurrentDevice().HoldMethods()); }
+    void Run(auto target) const { Apply(target); }
 
     // The casts make enumerations of the host's integers. Their range is for the setter to check.
     template <class Owner, class Field, class Value>

@@ -252,6 +252,16 @@ TEST_F(ABG, AnArchiveThatCannotBeWrittenChangesNoResult) {
     EXPECT_EQ(driver.GetInt("SlipNumber"), 1) << "The system report starts the slips' numbers again";
 }
 
+TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {
+    // As a host's timer could, for the progress window dispatches its messages.
+    driver.Operator.ExpectProgress().Do([&](const Dialog&) {
+        driver.Set("DevicesSettings", "Count=3");
+        bank.Answer(Answer());
+    });
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+}
+
 TEST_F(ABG, FinancialReportIsADbaseTableOfTheApprovedRecords) {
     CreateEmptyFile(driver.PathDB() + "R0000005.001");
     ASSERT_EQ(driver.Report(0, {Journal("0"), Journal("4"), Journal("0", 4)}), 0);
