@@ -15,7 +15,6 @@ constexpr TRecordField kAmount{70, 12};
 constexpr TRecordField kMoment{82, 12};
 constexpr TRecordField kPhase{94, 1};
 constexpr TRecordField kErrorText{106, 16};
-constexpr TRecordField kOperatorCode{122, 2};
 constexpr TRecordField kTerminalNumber{124, 3};
 constexpr TRecordField kTerminalID{128, 8};
 constexpr TRecordField kResponseCode{196, 2};
@@ -37,7 +36,7 @@ std::string WriteRequestRecord(const TOSMPRequest& request) {
     kAmount.Write(fields, AmountText(request.Sum));
     kMoment.Write(fields, FormatDateTime("ddmmyyhhnnss", Now()));
     kPhase.Write(fields, std::string{static_cast<char>(request.Phase)});
-    kOperatorCode.Write(fields, request.OperatorCode);
+    kOSMPOperatorCode.Write(fields, request.OperatorCode);
     kTerminalNumber.Write(fields, Format("%.3d", request.TerminalNumber));
     kOSMPFieldB.Write(fields, request.FieldB);
 

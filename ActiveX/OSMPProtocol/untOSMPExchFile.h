@@ -9,6 +9,7 @@ inline constexpr size_t kOSMPRecordSize = 200;
 
 // One holds the customer's account and the other the operator's fixed value.
 inline constexpr TRecordField kOSMPFieldA{7, 19};
+inline constexpr TRecordField kOSMPOperatorCode{122, 2};
 inline constexpr TRecordField kOSMPFieldB{179, 17};
 
 enum class TOSMPPhase : char { Permission = 'C', Payment = 'P' };

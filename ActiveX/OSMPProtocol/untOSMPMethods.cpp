@@ -53,8 +53,12 @@ void TOSMPMethods::FillNumberFields() {
     if (!accountFirst && order != TOperatorProperties::kFixedValueFirst) {
         throw std::runtime_error("Некорректное значение формата передачи номера");
     }
-    // Cut short, it would be someone else's account.
+    // Cut short, these would name someone else's account, or another provider.
     if (Account.size() > (accountFirst ? kOSMPFieldA : kOSMPFieldB).Width) throw EErrorDrv(kResultBadAccount);
+    if (ChosenOperator().FixedValue.size() > (accountFirst ? kOSMPFieldB : kOSMPFieldA).Width ||
+        ChosenOperator().Code.size() > kOSMPOperatorCode.Width) {
+        throw EErrorDrv(kResultBadSettings);
+    }
     fieldA_ = accountFirst ? Account : ChosenOperator().FixedValue;
     fieldB_ = accountFirst ? ChosenOperator().FixedValue : Account;
 }

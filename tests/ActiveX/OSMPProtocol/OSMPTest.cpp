@@ -208,6 +208,8 @@ TEST_F(OSMP, WhatDoesNotFitIsNotSent) {
         {"", 101, std::string(20, '7'), -1033},
         {"AccountTransmission=1;", 101, std::string(18, '7'), -1033},
         {"AccountTransmission=2;", 101, kTestAccount, -2000},
+        {"Code=123;", 101, kTestAccount, -1032},
+        {"FixedValue=123456789012345678;", 101, kTestAccount, -1032},
         {"", 9.99, kTestAccount, -1019},
         {"MaxSum=1e11;AddReqSum=1e11;", 1234567890.12, kTestAccount, -2000},
     };
