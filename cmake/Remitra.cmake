@@ -17,9 +17,9 @@ function(remitra_tests name)
     add_executable(${target} ${sources})
     target_link_libraries(${target} PRIVATE test_standins ${ARGN})
     add_dependencies(${target} Remitra)
-    set(discovery TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
-    gtest_discover_tests(${target} ${discovery} TEST_FILTER -*Focus*.* PROPERTIES TIMEOUT 120)
-    gtest_discover_tests(${target} ${discovery} TEST_FILTER *Focus*.* PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    gtest_discover_tests(${target} TEST_PREFIX ${name}. TEST_LIST discovered PROPERTIES TIMEOUT 120
+        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_SOURCE_DIR}/cmake/FocusTests.cmake)
 endfunction()
 
 # remitra_standin(<target> <file>...): a stand-in for an outside library, as build/tests/<target>.dll.

@@ -315,6 +315,15 @@ TEST_F(Page, ButtonsOpenTheirWindows) {
     EXPECT_EQ(driver.GetInt("DialogFontStyle"), 4);
 }
 
+TEST_F(Page, OpensTheOperatorsOfAServicePaymentProtocol) {
+    Open();
+    ChooseProtocolAndLeave("ОСМП: Приём платежей");
+    op.Expect("Операторы").Press("Добавить...").Press("OK");
+    op.Expect("Свойства оператора").Press("OK");
+    form.Press("Операторы...");
+    EXPECT_EQ(driver.ProtocolSettings().Value("OperatorsCount"), "1");
+}
+
 TEST_F(Page, HidesTheFontFromTalvern) {
     const std::string copy = GetModulePath() + "my_talvern.exe";
     if (GetModuleName(nullptr) == copy) {
