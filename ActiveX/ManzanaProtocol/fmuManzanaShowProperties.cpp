@@ -2,7 +2,7 @@
 
 TfrmManzanaShowProperties::TfrmManzanaShowProperties(TManzanaProperties& settings)
     : TfrmProtocolProp("Параметры ПЛ Manzana Loyalty") {
-    Text("URL:", settings.URL);
+    Text("URL:", settings.URL).Columns = 36;
     Text("Имя:", settings.Login);
     Password("Пароль:", settings.Password);
     Text("Организация:", settings.OrgName);

@@ -8,7 +8,7 @@ TfrmSSBShowProperties::TfrmSSBShowProperties(TSSBProperties& settings)
     constexpr int kLongestName = 64;
 
     Group("Параметры подключения к процессингу");
-    Text("URL:", settings.ConnectionString).SetMaxLength(kLongestUrl);
+    Text("URL:", settings.ConnectionString).SetMaxLength(kLongestUrl).Columns = 36;
     Text("Владелец сертификата:", settings.CertSubjectName).SetMaxLength(kLongestName);
     Number("Таймаут на установление соединения, с:", settings.ConnectTimeout, 0, INT_MAX);
     Number("Таймаут на ожидание ответа, с:", settings.SendRecvTimeout, 0, INT_MAX);
