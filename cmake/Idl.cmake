@@ -24,7 +24,7 @@ endfunction()
 function(remitra_type_library idl script)
     cmake_path(REMOVE_EXTENSION idl OUTPUT_VARIABLE stem)
     file(GLOB_RECURSE imports ${PROJECT_SOURCE_DIR}/ActiveX/*.idl)
-    add_custom_command(OUTPUT ${GENERATED}/${stem}.tlb DEPENDS ${imports}
+    add_custom_command(OUTPUT ${GENERATED}/${stem}.tlb DEPENDS ${idl} ${imports}
         COMMAND iconv -f UTF-8 -t CP1251 -o ${GENERATED}/${stem}_ansi.idl ${PROJECT_SOURCE_DIR}/${idl}
         COMMAND ${WIDL_COMMAND} -L ${STDOLE_FOLDER} -t -o ${GENERATED}/${stem}.tlb ${GENERATED}/${stem}_ansi.idl VERBATIM)
     set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${GENERATED}/${stem}.tlb)

@@ -8,6 +8,7 @@
 #include "common/rtl/Text.h"
 #include "tests/ActiveX/host/Registration.h"
 #include "tests/support/Driver.h"
+#include "tests/support/Usage.h"
 
 using namespace testing;
 
@@ -56,33 +57,6 @@ struct Image {
 
     const char* Base = reinterpret_cast<const char*>(GetModuleHandleA(Library::Path().c_str()));
 };
-
-struct Usage {
-    int HeapBytes = 0;
-    int Handles = 0;
-    int ThreadSlots = 0;
-};
-
-// Counted by hand, because Wine's own counters read 0.
-Usage MeasureUsage() {
-    Usage usage;
-    HANDLE heaps[32];
-    for (HANDLE heap : std::span(heaps, GetProcessHeaps(std::size(heaps), heaps))) {
-        HeapLock(heap);
-        for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) usage.HeapBytes += entry.cbData;
-        }
-        HeapUnlock(heap);
-    }
-    for (DWORD handle = 4, flags; handle < 4096; handle += 4) {
-        usage.Handles += GetHandleInformation(ULongToHandle(handle), &flags);
-    }
-    std::vector<DWORD> slots;
-    for (DWORD slot; (slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;) slots.push_back(slot);
-    for (DWORD slot : slots) TlsFree(slot);
-    usage.ThreadSlots = -std::ssize(slots);
-    return usage;
-}
 
 }  // namespace
 

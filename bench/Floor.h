@@ -1,0 +1,71 @@
+// The least that any driver could cost: a dual object behind DispInvoke whose members only write lines to a log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench/FloorInterface.h"
+#include "common/rtl/ComServer.h"
+#include "common/rtl/Exceptions.h"
+
+// Lives on the stack, and shares no code with the driver on the way of a call.
+class Floor final : public IFloor {
+public:
+    using Lines = std::vector<std::string>;
+
+    // Each call writes the lines of the script's next entry, and after the last entry comes the first.
+    Floor(const std::string& logName, std::vector<Lines> script)
+        : log_(CreateFileA(logName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)),
+          script_(std::move(script)) {
+        if (!log_) RaiseLastError(logName + ": ");
+    }
+
+    STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+
+    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+        return DispGetIDsOfNames(type_.Get(), names, count, ids);
+    }
+    STDMETHODIMP Invoke(DISPID member, REFIID, LCID, WORD flags, DISPPARAMS* arguments, VARIANT* result,
+                        EXCEPINFO* exception, UINT* badArgument) override {
+        return DispInvoke(this, type_.Get(), member, flags, arguments, result, exception, badArgument);
+    }
+
+    STDMETHODIMP get_ResultCode(LONG* value) override { return Answer(value); }
+    STDMETHODIMP get_AdditionalText(BSTR* value) override { return Answer(value); }
+    STDMETHODIMP put_Sum(double) override { return Log(); }
+    STDMETHODIMP put_OperationType(LONG) override { return Log(); }
+    STDMETHODIMP put_DataTracks(BSTR) override { return Log(); }
+    STDMETHODIMP PrepareOnLineAuthorization(LONG* result) override { return Answer(result); }
+    STDMETHODIMP OnLineAuthorization(LONG* result) override { return Answer(result); }
+    STDMETHODIMP get_TextCount(LONG* value) override { return Answer(value); }
+    STDMETHODIMP put_TextIndex(LONG) override { return Log(); }
+    STDMETHODIMP get_Text(BSTR* value) override { return Answer(value); }
+
+private:
+    HRESULT Answer(LONG* value) {
+        *value = 0;
+        return Log();
+    }
+
+    HRESULT Answer(BSTR* value) {
+        *value = SysAllocString(L"ОДОБРЕНО");
+        return Log();
+    }
+
+    HRESULT Log() {
+        for (const std::string& line : script_[next_]) {
+            if (DWORD written; !WriteFile(log_.Get(), line.data(), line.size(), &written, nullptr)) return E_FAIL;
+        }
+        if (++next_ == script_.size()) next_ = 0;
+        return S_OK;
+    }
+
+    const TComPtr<ITypeInfo> type_ = LoadModuleTypeInfo(IID_IFloor);
+    const TFileHandle log_;
+    const std::vector<Lines> script_;
+    size_t next_ = 0;
+};

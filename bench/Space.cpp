@@ -1,0 +1,68 @@
+// What repeated work leaves behind, and the size of the library.
+#include "bench/Calls.h"
+#include "bench/Table.h"
+#include "common/KmxFileUtils.h"
+#include "common/rtl/Format.h"
+#include "tests/support/Usage.h"
+
+namespace {
+
+constexpr int kMegabyte = 1024 * 1024;
+
+std::string UsageText(const Usage& usage) {
+    return Format("%d/%d/%d/%d, %d KB", usage.Handles, usage.GdiObjects, usage.MenusAndIcons, usage.Windows,
+                  usage.HeapBytes / 1024);
+}
+
+void MeasureGrowth(const std::string& work, int count, auto&& repeat) {
+    // What is made once and kept, here or in Windows, is no growth.
+    for (int i = 0; i < 3; ++i) repeat();
+    const Usage before = MeasureUsage();
+    for (int i = 0; i < count; ++i) repeat();
+    const Usage after = MeasureUsage();
+
+    const Usage growth{.HeapBytes = after.HeapBytes - before.HeapBytes,
+                       .Handles = after.Handles - before.Handles,
+                       .GdiObjects = after.GdiObjects - before.GdiObjects,
+                       .MenusAndIcons = after.MenusAndIcons - before.MenusAndIcons,
+                       .Windows = after.Windows - before.Windows};
+    const bool steady = std::max({growth.Handles, growth.GdiObjects, growth.MenusAndIcons, growth.Windows}) <= 0;
+    AddRow({work, UsageText(after), UsageText(before), UsageText(growth), "0/0/0/0, < 1 MB",
+            steady && growth.HeapBytes < kMegabyte});
+}
+
+void OpenForm(Driver& driver) {
+    driver.Operator.Expect("Сбербанк").Press("OK");
+    EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
+}
+
+}  // namespace
+
+TEST(Growth, Sales) {
+    Driver driver(kSberbank);
+    MeasureGrowth("10,000 sales", 10'000, BoundCalls(driver.Object(), SberbankSale(driver)));
+}
+
+TEST(Growth, Forms) {
+    Driver driver(kSberbank);
+    MeasureGrowth("200 openings of a form", 200, [&] { OpenForm(driver); });
+}
+
+TEST(Growth, Loads) {
+    MeasureGrowth("200 loads, each with a form, an exception and a sale", 200, [] {
+        {
+            Driver driver(kSberbank);
+            OpenForm(driver);
+            EXPECT_NE(driver.TrySet("Sum", -1.0), 0);
+            SberbankSale(driver);
+        }
+        EXPECT_FALSE(GetModuleHandleA(Library::Path().c_str()));
+    });
+}
+
+TEST(Size, StrippedLibrary) {
+    constexpr int kGoalMegabytes = 4;
+    const double megabytes = double(ReadFileToStr(GetModulePath() + "Stripped.dll").size()) / kMegabyte;
+    const std::string size = NumberText(megabytes, 2) + " MB";
+    AddRow({"the stripped library", size, "", size, Format("<= %d MB", kGoalMegabytes), megabytes <= kGoalMegabytes});
+}

@@ -1,0 +1,173 @@
+// What calls cost, how that grows with the size of the work, and what waiting costs.
+#include <functional>
+
+#include "bench/Calls.h"
+#include "bench/Floor.h"
+#include "bench/Table.h"
+#include "common/KmxSysInfo.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+#include "common/rtl/Text.h"
+#include "tests/standins/FolderClient.h"
+#include "tests/standins/TcpServer.h"
+#include "tests/support/FailureTable.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// Seconds for one piece of work.
+using Sampler = std::function<double()>;
+
+double SecondsEach(int count, auto&& work) {
+    const double start = HighResolutionMs();
+    for (int i = 0; i < count; ++i) work();
+    return (HighResolutionMs() - start) / 1000 / count;
+}
+
+// The two take turns, so that whatever else the machine does slows both alike.
+void Compare(const std::string& work, double goal, int rounds, const Sampler& subject, const Sampler& floor) {
+    std::vector<double> subjects, floors;
+    for (int round = 0; round < rounds; ++round) {
+        floors.push_back(floor());
+        subjects.push_back(subject());
+    }
+    const double measured = Median(subjects), least = Median(floors), ratio = measured / least;
+    AddRow({work, DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
+            "<= " + FloatToStr(goal, '.') + " x", ratio <= goal});
+}
+
+Floor::Lines LinesLoggedBy(const Driver& driver, const Call& call) {
+    const size_t before = driver.Log().size();
+    BoundCalls(driver.Object(), {call})();
+    EXPECT_EQ(driver.GetInt("ResultCode"), 0) << call.Member;
+    Floor::Lines lines;
+    for (const std::string& line : TStringList(driver.Log().substr(before))) lines.push_back(line + kLineBreak);
+    return lines;
+}
+
+// A batch is to take a few milliseconds: long for the clock, short for the scheduler.
+void CompareWithFloor(const std::string& work, double goal, int batch, Driver& driver, const std::vector<Call>& calls) {
+    std::vector<Floor::Lines> script;
+    size_t lines = 0;
+    for (const Call& call : calls) lines += script.emplace_back(LinesLoggedBy(driver, call)).size();
+    Floor floor(TestFolder() + "Floor.log", script);
+    BoundCalls onDriver(driver.Object(), calls), onFloor(&floor, calls);
+    Compare(
+        Format("%s (log lines: %u)", work, lines), goal, 201, [&] { return SecondsEach(batch, onDriver); },
+        [&] { return SecondsEach(batch, onFloor); });
+}
+
+double ProcessorSeconds() {
+    FILETIME created, ended, kernel, user;
+    EXPECT_TRUE(GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user));
+    return (std::bit_cast<std::uint64_t>(kernel) + std::bit_cast<std::uint64_t>(user)) / 1e7;
+}
+
+constexpr int kWaitMs = 5000;
+
+// The whole sale counts, with its progress window. The stand-in sleeps meanwhile; the floor is the process asleep.
+void MeasureWait(const std::string& work, Driver& driver) {
+    constexpr double kGoalPercent = 5;
+    const auto processorTime = [](auto&& wait) {
+        const double before = ProcessorSeconds();
+        EXPECT_GE(SecondsEach(1, wait), 0.99 * kWaitMs / 1000);
+        return ProcessorSeconds() - before;
+    };
+    const auto sale = [&] { EXPECT_EQ(driver.Sale(10, kTestTrack), 0) << driver.Description(); };
+    const double measured = Median({processorTime(sale), processorTime(sale), processorTime(sale)});
+    const double floor = processorTime([] { Sleep(kWaitMs); });
+    const double percent = 100 * measured * 1000 / kWaitMs;
+    AddRow({work, DurationText(measured), DurationText(floor), NumberText(percent, 1) + " %",
+            "<= " + FloatToStr(kGoalPercent, '.') + " %", percent <= kGoalPercent});
+}
+
+}  // namespace
+
+TEST(Time, PropertyRead) {
+    Driver driver(kSberbank);
+    driver.Set("AdditionalText", "ОДОБРЕНО");
+    CompareWithFloor("read of a number, ResultCode", 1.5, 1000, driver, {Get("ResultCode")});
+    CompareWithFloor("read of a text, AdditionalText", 1.5, 1000, driver, {Get("AdditionalText")});
+}
+
+TEST(Time, LoggedWrite) {
+    Driver driver(kSberbank);
+    CompareWithFloor("logged write, Sum", 3, 100, driver, {Put("Sum", 1234.56)});
+    CompareWithFloor("logged write with the date, OperationType", 3, 100, driver, {Put("OperationType", 0)});
+}
+
+TEST(Time, Sale) {
+    Driver driver(kSberbank);
+    CompareWithFloor("Sberbank sale, slip read back", 3, 10, driver, SberbankSale(driver));
+}
+
+TEST(Time, Journal) {
+    Driver driver(kSberbank);
+    driver.Set("ReportType", 1);
+    BoundCalls add(driver.Object(),
+                   {Put("RepOperationType", 0), Put("RepTransDate", "05.03.2024"), Put("RepTransTime", "14:05:09"),
+                    Put("RepSlipNumber", 42), Put("RepCardNumber", "************5678"), Put("RepSum", 1234.56),
+                    Put("RepResponseCode", "00"), Put("RepAuthCode", "A1B2C3"), Method("AddToReport")});
+    BoundCalls begin(driver.Object(), {Method("BeginReport")});
+    BoundCalls end(driver.Object(), {Method("EndReport"), Get("TextStr")});
+    BoundCalls discard(driver.Object(), {Method("BeginReport"), Method("ResetState")});
+    const auto journals = [&](int count, int records) {
+        return SecondsEach(count, [&] {
+            begin();
+            for (int i = 0; i < records; ++i) add();
+            end();
+            EXPECT_GT(driver.GetInt("TextCount"), records);
+            discard();
+        });
+    };
+    Compare(
+        "journal of 10,000 records against 1,000", 12, 5, [&] { return journals(1, 10'000); },
+        [&] { return journals(10, 1000); });
+}
+
+TEST(Time, DevicesSettings) {
+    Driver driver(kSberbank);
+    const auto textOf = [&](int devices) {
+        while (driver.GetInt("DeviceCount") < devices && driver.Call("AddDevice") == 0) continue;
+        return driver.Get("DevicesSettings");
+    };
+    const TVariant ten = textOf(10), all = textOf(99);
+    const auto writeAndRead = [&](int count, const TVariant& text, int devices) {
+        // The devices of the other text go outside the measurement.
+        driver.Set("DevicesSettings", text);
+        EXPECT_EQ(driver.GetInt("DeviceCount"), devices);
+        return SecondsEach(count, BoundCalls(driver.Object(), {Put("DevicesSettings", text), Get("DevicesSettings")}));
+    };
+    Compare(
+        "DevicesSettings written and read, 99 devices against 10", 15, 15, [&] { return writeAndRead(1, all, 99); },
+        [&] { return writeAndRead(10, ten, 10); });
+}
+
+TEST(Wait, ExchangeFile) {
+    constexpr int kABG = 0;
+    Driver driver(kABG);
+    driver.Set({{"EnablePINIdentif", false}, {"ResponseTimeout", 60}});
+    FolderClient bank(driver.PathAC(), "$int__i$.001", "$int__o$.001");
+    const auto approve = [](const std::string&) {
+        Sleep(kWaitMs);
+        return (std::string(198, ' ') + "\r\n")
+            .replace(0, 5, "A0042")
+            .replace(81, 12, "050324140509")
+            .replace(154, 1, "0");
+    };
+    for (int sale = 0; sale < 3; ++sale) bank.React(approve);
+    MeasureWait("processor time in 5 s of waiting for a file (ABG)", driver);
+}
+
+TEST(Wait, TcpAnswer) {
+    constexpr int kTrpos = 25;
+    const TcpServer bank([](TcpServer::Connection& till) {
+        till.ReadSome();
+        Sleep(kWaitMs);
+        till.Write("\x00\x07\xA1\x01Y\x9B\x02"s + "00");
+    });
+    Driver driver(kTrpos, {{"ServerIP", "127.0.0.1"}, {"ServerPort", std::to_string(bank.Port())}});
+    driver.Set("ResponseTimeout", 60);
+    MeasureWait("processor time in 5 s of waiting on TCP (TRPOS)", driver);
+}

@@ -1,0 +1,14 @@
+// What the process holds. All of it is counted by hand, because Wine's own counters read 0.
+#pragma once
+
+struct Usage {
+    int HeapBytes = 0;
+    int Handles = 0;
+    int ThreadSlots = 0;
+    int GdiObjects = 0;
+    int MenusAndIcons = 0;
+    // With the hidden ones, the children and those that only take messages.
+    int Windows = 0;
+};
+
+Usage MeasureUsage();
