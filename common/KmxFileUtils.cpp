@@ -42,7 +42,7 @@ std::string GetTempFolder() {
 }
 
 bool PathExists(const std::string& path) {
-    return GetShortPathNameA(path.c_str(), nullptr, 0) != 0;
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void DeleteFilesByMask(const std::string& folder, const std::string& mask) {

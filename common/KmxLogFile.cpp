@@ -17,6 +17,11 @@
 
 namespace {
 
+// Asking for the file's size costs as much as writing a line, so what other processes have added is looked at only
+// after this many bytes of our own.
+constexpr int kMeasureEvery = 4096;
+constexpr int kRoomForColumns = 64;
+
 std::string MemoryColumn() {
     size_t bytes = 0;
     size_t blocks = 0;
@@ -39,7 +44,9 @@ void TKmxLog::SetActive(bool active) {
     if (active == Active()) return;
     stream_.reset();
     if (!active) return;
-    stream_.emplace(Path(), OPEN_ALWAYS, GENERIC_READ | GENERIC_WRITE, ShareMode);
+    // With the right to append alone, Windows puts each line at the end, whatever other processes write meanwhile.
+    stream_.emplace(Path(), OPEN_ALWAYS, GENERIC_READ | FILE_APPEND_DATA, ShareMode);
+    size_ = measureAt_ = 0;
     LastElapsedValue = 0;
     if (HeaderOnOpen) WriteHeader();
 }
@@ -83,10 +90,13 @@ void TKmxLog::WriteHeader() {
 }
 
 std::int64_t TKmxLog::Append(std::string_view data) {
-    // Another process may have written since our last line.
-    const std::int64_t size = stream_->Seek(0, FILE_END);
     stream_->WriteBufferChecked(data);
-    return size + data.size();
+    size_ += data.size();
+    if (size_ >= measureAt_) {
+        size_ = stream_->Seek(0, FILE_END);
+        measureAt_ = size_ + kMeasureEvery;
+    }
+    return size_;
 }
 
 std::string TKmxLog::Path() const {
@@ -95,10 +105,11 @@ std::string TKmxLog::Path() const {
 
 std::string TKmxLog::Compose(std::string_view text, unsigned flags) {
     std::string line;
+    line.reserve(kRoomForColumns + text.size());
     if (flags & kLogDateTime) {
-        line = FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz ", Now());
+        line += FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz ", Now());
     } else if (!(flags & kLogNoIndent)) {
-        line.assign(20, ' ');
+        line.append(20, ' ');
     }
     if (flags & kLogElapsed) {
         const bool precise = flags & kLogHighResolution;

@@ -49,6 +49,8 @@ private:
     void Rotate(unsigned flags);
 
     std::optional<TKmxFileStream> stream_;
+    std::int64_t size_ = 0;
+    std::int64_t measureAt_ = 0;
     std::string fileName_;
     double LastElapsedValue = 0;
     bool rotating_ = false;

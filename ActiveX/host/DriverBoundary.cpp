@@ -24,7 +24,8 @@ void TDriverBoundary::Attach() {
 }
 
 void TDriverBoundary::ResetResult() {
-    result_ = *FindCommonError(kResultOk);
+    static const TDriverResult ok = *FindCommonError(kResultOk);
+    result_ = ok;
 }
 
 void TDriverBoundary::Guard(TErrorBox box, const std::function<void()>& action) {

@@ -6,9 +6,10 @@
 static_assert(sizeof(TVariant) == sizeof(VARIANT));
 
 TBstr StrToWideStr(std::string_view text) {
-    const std::wstring wide = AnsiToWide(text);
-    TBstr result(SysAllocStringLen(wide.data(), wide.size()));
+    const int length = text.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), nullptr, 0);
+    TBstr result(SysAllocStringLen(nullptr, length));
     if (!result) throw std::bad_alloc();
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), text.size(), result.Get(), length);
     return result;
 }
 
