@@ -20,6 +20,7 @@ namespace {
 // Asking for the file's size costs as much as writing a line, so what other processes have added is looked at only
 // after this many bytes of our own.
 constexpr int kMeasureEvery = 4096;
+constexpr int kElapsedWidth = 10;
 constexpr int kRoomForColumns = 64;
 
 std::string MemoryColumn() {
@@ -117,7 +118,12 @@ std::string TKmxLog::Compose(std::string_view text, unsigned flags) {
         const double elapsed = now - std::exchange(LastElapsedValue, now);
         // Taken modulo 2^32, the difference stays right when the tick counter wraps.
         const auto ticks = static_cast<DWORD>(static_cast<std::int64_t>(elapsed));
-        line.append(ZeroPadLeft(precise ? FloatToFixed(elapsed, 3) : std::to_string(ticks), 10)).append(" ");
+        if (precise) {
+            line += ZeroPadLeft(FloatToFixed(elapsed, 3), kElapsedWidth);
+        } else {
+            AppendDigits(line, ticks, kElapsedWidth);
+        }
+        line += ' ';
     }
     if (flags & kLogThread) line += Format("%.8x ", GetCurrentThreadId());
     if (flags & kLogMemory) line += MemoryColumn();

@@ -98,13 +98,13 @@ TDateTime EncodeTime(int hour, int minute, int second) {
 
 std::string FormatDateTime(std::string_view pattern, const TDateTime& moment) {
     std::string result;
+    result.reserve(pattern.size());
     bool quoted = false;
     while (!pattern.empty()) {
         const char ch = pattern.front();
         const size_t run = std::min(pattern.find_first_not_of(ch), pattern.size());
         if (const auto field = quoted ? std::nullopt : FieldOf(moment, ch, run)) {
-            const std::string digits = std::to_string(*field);
-            result.append(run - std::min(run, digits.size()), '0').append(digits);
+            AppendDigits(result, *field, run);
             pattern.remove_prefix(run);
             continue;
         }

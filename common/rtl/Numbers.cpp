@@ -13,7 +13,7 @@ namespace {
 constexpr int kSignificantDigits = 15;
 
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
-    if (!SameText(text.substr(0, prefix.size()), prefix)) return false;
+    if (!text.starts_with(prefix)) return false;
     text.remove_prefix(prefix.size());
     return true;
 }
@@ -27,7 +27,7 @@ std::optional<Integer> ParseInteger(std::string_view text) {
     using Unsigned = std::make_unsigned_t<Integer>;
     while (TakePrefix(text, " ")) continue;
     const bool negative = TakeMinus(text);
-    const bool hex = TakePrefix(text, "$") || TakePrefix(text, "0x");
+    const bool hex = TakePrefix(text, "$") || TakePrefix(text, "0x") || TakePrefix(text, "0X");
 
     Unsigned magnitude = 0;
     const auto [end, error] = std::from_chars(text.begin(), text.end(), magnitude, hex ? 16 : 10);
@@ -107,8 +107,7 @@ std::string FloatToStr(double value, char separator) {
     const std::string scientific = Digits(std::abs(value), std::chars_format::scientific, kSignificantDigits - 1);
     const size_t mark = scientific.find('e');
     const int exponent = StrToInt(scientific.substr(mark + 1));
-    std::string digits = scientific.front() + scientific.substr(2, mark - 2);
-    digits.erase(digits.find_last_not_of('0') + 1);
+    std::string digits = scientific.substr(0, scientific.find_last_not_of('0', mark - 1) + 1).erase(1, 1);
 
     const bool fixed = exponent >= -5 && exponent < kSignificantDigits;
     if (fixed && exponent < 0) digits.insert(0, -exponent, '0');
@@ -147,6 +146,13 @@ std::int64_t Round(double value) {
     const double rest = std::abs(value - static_cast<double>(whole));
     if (rest < 0.5 || (rest == 0.5 && whole % 2 == 0)) return whole;
     return value < 0 ? whole - 1 : whole + 1;
+}
+
+void AppendDigits(std::string& text, std::uint32_t number, size_t least) {
+    char digits[10];
+    const size_t count = std::to_chars(digits, std::end(digits), number).ptr - digits;
+    for (size_t i = count; i < least; ++i) text += '0';
+    for (const char digit : std::string_view(digits, count)) text += digit;
 }
 
 std::string BoolToStr(bool value) {

@@ -27,6 +27,9 @@ std::string FloatToFixed(double value, int decimals, char separator = DecimalSep
 // To the nearest integer, an exact half to the even one. Throws std::range_error for what does not fit.
 std::int64_t Round(double value);
 
+// With zeros in front where there are fewer digits than `least`.
+void AppendDigits(std::string& text, std::uint32_t number, size_t least);
+
 // "-1" or "0".
 std::string BoolToStr(bool value);
 
