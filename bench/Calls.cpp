@@ -27,11 +27,14 @@ void BoundCalls::operator()() {
     }
 }
 
-std::vector<Call> SberbankSale(Driver& driver) {
+TLibraryHandle InstallSberbank() {
     // Not through PilotLibrary, which would record every call.
-    const std::string standin = GetModulePath() + "..\\tests\\pilot_new.dll";
-    if (!CopyFileA(standin.c_str(), (driver.PathAC() + "pilot_nt.dll").c_str(), FALSE)) RaiseLastError(standin + ": ");
+    const std::string built = GetModulePath() + "..\\tests\\pilot_new.dll", copy = TestFolder("AC") + "pilot_nt.dll";
+    if (!CopyFileA(built.c_str(), copy.c_str(), TRUE)) RaiseLastError(built + ": ");
+    return TLibraryHandle(LoadLibraryA(copy.c_str()));
+}
 
+std::vector<Call> SberbankSale(Driver& driver) {
     std::vector calls{Put("OperationType", 0),
                       Put("Sum", 1234.56),
                       Method("PrepareOnLineAuthorization"),

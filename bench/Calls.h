@@ -38,8 +38,10 @@ private:
     std::vector<DISPID> ids_;
 };
 
-// Gives the driver's device the Sberbank stand-in, makes one sale, and returns the calls of a sale with its slip
-// read back line by line.
-std::vector<Call> SberbankSale(Driver& driver);
-
 inline constexpr int kSberbank = 3;
+
+// Puts the stand-in that approves at once into PathAC. The handle keeps it loaded, since its own runtime leaks at
+// each unload.
+TLibraryHandle InstallSberbank();
+// Makes one sale, and returns the calls of a sale with its slip read back line by line.
+std::vector<Call> SberbankSale(Driver& driver);

@@ -3,6 +3,7 @@
 #include "bench/Table.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
+#include "tests/support/Image.h"
 #include "tests/support/Usage.h"
 
 namespace {
@@ -39,6 +40,7 @@ void OpenForm(Driver& driver) {
 }  // namespace
 
 TEST(Growth, Sales) {
+    const auto bank = InstallSberbank();
     Driver driver(kSberbank);
     MeasureGrowth("10,000 sales", 10'000, BoundCalls(driver.Object(), SberbankSale(driver)));
 }
@@ -49,6 +51,8 @@ TEST(Growth, Forms) {
 }
 
 TEST(Growth, Loads) {
+    const auto system = HoldImports();
+    const auto bank = InstallSberbank();
     MeasureGrowth("200 loads, each with a form, an exception and a sale", 200, [] {
         {
             Driver driver(kSberbank);

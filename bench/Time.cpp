@@ -65,18 +65,26 @@ double ProcessorSeconds() {
 }
 
 constexpr int kWaitMs = 5000;
+constexpr int kWaits = 3;
 
-// The whole sale counts, with its progress window. The stand-in sleeps meanwhile; the floor is the process asleep.
-void MeasureWait(const std::string& work, Driver& driver) {
+double ProcessorSecondsIn(auto&& wait) {
+    const double before = ProcessorSeconds();
+    EXPECT_GE(SecondsEach(1, wait), 0.99 * kWaitMs / 1000);
+    return ProcessorSeconds() - before;
+}
+
+// Taken before a stand-in is there to poll for work.
+double ProcessorSecondsAsleep() {
+    return ProcessorSecondsIn([] { Sleep(kWaitMs); });
+}
+
+// The whole sale counts, with its progress window. The stand-in sleeps meanwhile.
+void MeasureWait(const std::string& work, double floor, Driver& driver) {
     constexpr double kGoalPercent = 5;
-    const auto processorTime = [](auto&& wait) {
-        const double before = ProcessorSeconds();
-        EXPECT_GE(SecondsEach(1, wait), 0.99 * kWaitMs / 1000);
-        return ProcessorSeconds() - before;
-    };
     const auto sale = [&] { EXPECT_EQ(driver.Sale(10, kTestTrack), 0) << driver.Description(); };
-    const double measured = Median({processorTime(sale), processorTime(sale), processorTime(sale)});
-    const double floor = processorTime([] { Sleep(kWaitMs); });
+    std::vector<double> samples(kWaits);
+    for (double& sample : samples) sample = ProcessorSecondsIn(sale);
+    const double measured = Median(samples);
     const double percent = 100 * measured * 1000 / kWaitMs;
     AddRow({work, DurationText(measured), DurationText(floor), NumberText(percent, 1) + " %",
             "<= " + FloatToStr(kGoalPercent, '.') + " %", percent <= kGoalPercent});
@@ -98,6 +106,7 @@ TEST(Time, LoggedWrite) {
 }
 
 TEST(Time, Sale) {
+    const auto bank = InstallSberbank();
     Driver driver(kSberbank);
     CompareWithFloor("Sberbank sale, slip read back", 3, 10, driver, SberbankSale(driver));
 }
@@ -146,6 +155,7 @@ TEST(Time, DevicesSettings) {
 
 TEST(Wait, ExchangeFile) {
     constexpr int kABG = 0;
+    const double floor = ProcessorSecondsAsleep();
     Driver driver(kABG);
     driver.Set({{"EnablePINIdentif", false}, {"ResponseTimeout", 60}});
     FolderClient bank(driver.PathAC(), "$int__i$.001", "$int__o$.001");
@@ -156,12 +166,13 @@ TEST(Wait, ExchangeFile) {
             .replace(81, 12, "050324140509")
             .replace(154, 1, "0");
     };
-    for (int sale = 0; sale < 3; ++sale) bank.React(approve);
-    MeasureWait("processor time in 5 s of waiting for a file (ABG)", driver);
+    for (int sale = 0; sale < kWaits; ++sale) bank.React(approve);
+    MeasureWait("processor time in 5 s of waiting for a file (ABG)", floor, driver);
 }
 
 TEST(Wait, TcpAnswer) {
     constexpr int kTrpos = 25;
+    const double floor = ProcessorSecondsAsleep();
     const TcpServer bank([](TcpServer::Connection& till) {
         till.ReadSome();
         Sleep(kWaitMs);
@@ -169,5 +180,5 @@ TEST(Wait, TcpAnswer) {
     });
     Driver driver(kTrpos, {{"ServerIP", "127.0.0.1"}, {"ServerPort", std::to_string(bank.Port())}});
     driver.Set("ResponseTimeout", 60);
-    MeasureWait("processor time in 5 s of waiting on TCP (TRPOS)", driver);
+    MeasureWait("processor time in 5 s of waiting on TCP (TRPOS)", floor, driver);
 }

@@ -77,6 +77,21 @@ TEST(Log, OverflowRotatesOnceAndReplacesTheOldFile) {
     EXPECT_THAT(Lines("drv.log"), ElementsAre(EndsWith("fifth")));
 }
 
+TEST(Log, TwoWritersKeepEachOthersLinesAndSeeTheFileOverflow) {
+    TKmxThreadLog ours;
+    ours.MaxSize = 100'000;
+    Open(ours);
+    ours.WriteLine("first", kLogEndLine | kLogNoIndent);
+    const std::string filling(ours.MaxSize, 'x'), last(5000, 'y');
+    {
+        TKmxThreadLog theirs;
+        Open(theirs);
+        theirs.WriteLine(filling, kLogEndLine | kLogNoIndent);
+    }
+    ours.WriteLine(last, kLogEndLine | kLogNoIndent);
+    EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre("first", filling, last, "Log-файл переполнен"));
+}
+
 TEST(Log, FullDiskRotatesAndAnyOtherFailureCloses) {
     FailingLog log;
     log.HeaderOnOpen = true;

@@ -8,6 +8,7 @@
 #include "common/rtl/Text.h"
 #include "tests/ActiveX/host/Registration.h"
 #include "tests/support/Driver.h"
+#include "tests/support/Image.h"
 #include "tests/support/Usage.h"
 
 using namespace testing;
@@ -34,29 +35,6 @@ std::string RunScript(const std::string& name, const std::string& text) {
     WriteStrToFile(TestFolder() + name, text);
     return RunScript(TestFolder() + name);
 }
-
-// The loaded library's own tables.
-struct Image {
-    template <class T>
-    const T* At(DWORD offset) const {
-        return reinterpret_cast<const T*>(Base + offset);
-    }
-    template <class T>
-    const T* Directory(int index) const {
-        const auto* headers = At<IMAGE_NT_HEADERS>(At<IMAGE_DOS_HEADER>(0)->e_lfanew);
-        return At<T>(headers->OptionalHeader.DataDirectory[index].VirtualAddress);
-    }
-
-    std::vector<std::string> Imports() const {
-        std::vector<std::string> names;
-        for (auto* entry = Directory<IMAGE_IMPORT_DESCRIPTOR>(IMAGE_DIRECTORY_ENTRY_IMPORT); entry->Name; ++entry) {
-            names.push_back(AnsiUpperCase(At<char>(entry->Name)));
-        }
-        return names;
-    }
-
-    const char* Base = reinterpret_cast<const char*>(GetModuleHandleA(Library::Path().c_str()));
-};
 
 }  // namespace
 
@@ -103,12 +81,7 @@ TEST(Library, StaysLoadedWhileObjectsOrLocksRemain) {
 
 TEST(Library, LoadsAndUnloadsAgainAndAgainWithoutGrowing) {
     constexpr int kRounds = 15;
-    // Windows' own libraries stay loaded, so that what they leave behind is not put down to ours.
-    std::vector<TLibraryHandle> system;
-    {
-        const Library library;
-        for (const std::string& name : Image().Imports()) system.emplace_back(LoadLibraryA(name.c_str()));
-    }
+    const auto system = HoldImports();
     const auto round = [] {
         {
             Driver driver;
