@@ -118,9 +118,13 @@ public:
     std::map<int, double> Numbers;
 };
 
+void FailIfTold(const std::string& member) {
+    if (gate->Failures.contains(member)) throw gate->Failures[member];
+}
+
 void Asked(const std::string& method, const std::string& arguments = {}) {
     gate->Calls.push_back(TrimRight(method + ' ' + arguments));
-    if (gate->Failures.contains(method)) throw gate->Failures[method];
+    FailIfTold(method);
 }
 
 std::string Who(IDispatch* customer) {
@@ -145,7 +149,10 @@ Object& NewProperty(const PayGate::Property& it) {
 Object& NewTemplate(const PayGate::Template& it) {
     Object& made = Object::New().Text<1>(it.ID).Text<3>(it.Name).Text<5>(it.ProviderID).Text<7>(it.Account);
     made.Value<13>(it.Sum).Flag<15>(it.FixedSum).Value<17>(it.Commission);
-    made.Child<19>([=]() -> Object& { return List(it.Properties, NewProperty); });
+    made.Child<19>([=]() -> Object& {
+        FailIfTold("ExtraProperties");
+        return List(it.Properties, NewProperty);
+    });
     return made.Text<20>(it.Error).Flag<23>(it.CommissionIncluded).Flag<25>(it.CommissionFree);
 }
 

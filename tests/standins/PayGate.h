@@ -59,7 +59,7 @@ public:
     std::vector<TemplateSet> Sets;
     // Payments are "P1", "P2"..., made at noon of 15.03.2023 for a commission of 2%, and committed at this time.
     double CommitTime = 45000.75;
-    // By the name of a connection's method, or "CreateConnection".
+    // By the name of a connection's method, "CreateConnection", or a template's "ExtraProperties".
     std::map<std::string, Failure> Failures;
 
 private:

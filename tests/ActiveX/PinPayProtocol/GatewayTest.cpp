@@ -99,6 +99,18 @@ TEST(PinPayLibrary, IsLookedForUntilItIsThere) {
     EXPECT_EQ(driver.Authorize(kFinish, 1), 1);
 }
 
+TEST(PinPayLibrary, TheServiceMenuTakesItFromAFolderThatHasJustBeenSet) {
+    Driver driver(kPinPay);
+    const std::string folder = TestFolder("Moved");
+    PayGate gate(folder);
+    gate.Providers = {{.ID = "20", .Name = "Вода"}};
+    gate.Categories = {{"2", "Дом"}};
+    driver.Set("PathAC", folder);
+    driver.Operator.Expect("Сервисное меню PinPay").Pick("Принудительно обновить список услуг");
+    EXPECT_EQ(driver.Call("ServiceMenu"), 0);
+    EXPECT_EQ(gate.CallsOf("GetProviders").size(), 1u);
+}
+
 TEST_F(PinPayCatalogue, IsCachedUntilItsDigestOrTheDriversVersionChanges) {
     gate.Providers[1].Name = "Во\r\nда\1\2\3\t!";
     Publish();
@@ -171,6 +183,20 @@ TEST_F(PinPayCatalogue, ALongResultIsGroupedAndOnlyAProviderCanBeChosen) {
     Menu().Close();
     EXPECT_EQ(Dialogue(), -5);
     EXPECT_THAT(gate.CallsOf("CreateTemplate"), ElementsAre(HasSubstr(" g2 777 ")));
+}
+
+TEST_F(PinPayCatalogue, ALineKeepsItsProviderThroughARefresh) {
+    TakeSearchObjects();
+    EXPECT_THAT(Filter(*providers.Get(), "вода").Lines, ElementsAre("\2Вода"));
+    std::ranges::reverse(gate.Providers);
+    Publish();
+
+    host.Searches = {[](auto&, auto&) { return 0; }};
+    host.Inputs = {"9031112233"};
+    host.Sums = {5};
+    Menu().Close();
+    EXPECT_EQ(Dialogue(), -5);
+    EXPECT_THAT(gate.CallsOf("CreateTemplate"), ElementsAre(HasSubstr(" 20 9031112233 ")));
 }
 
 TEST_F(PinPayCatalogue, TheSearchObjectsServeScriptsAndOutliveTheProtocol) {

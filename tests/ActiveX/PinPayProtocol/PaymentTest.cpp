@@ -193,7 +193,7 @@ TEST_F(PinPay, WithoutASinkOnlyTheDialogueFails) {
 TEST_F(PinPay, SumAndCommissionFollowTheTemplate) {
     gate.Templates = {
         {.ID = "F", .Name = "А", .ProviderID = "10", .Sum = 70, .Commission = 7, .FixedSum = true},
-        {.ID = "I", .Name = "Б", .ProviderID = "10", .CommissionIncluded = true},
+        {.ID = "I", .Name = "Б", .ProviderID = "unlisted", .CommissionIncluded = true},
         {.ID = "N", .Name = "В", .ProviderID = "20", .Sum = 5, .CommissionFree = true},
     };
     host.Sums = {200, 30};
@@ -207,7 +207,7 @@ TEST_F(PinPay, SumAndCommissionFollowTheTemplate) {
     EXPECT_THAT(host.Wares,
                 ElementsAre(FieldsAre("А", _, 70, _), FieldsAre("Комиссия", _, 7, _), FieldsAre("Б", _, 196, _),
                             FieldsAre("Комиссия", _, 4, _), FieldsAre("В", _, 30, _), FieldsAre("В", _, 5, _)));
-    EXPECT_THAT(gate.CallsOf("CalcCommission"), ElementsAre("CalcCommission 10 200 included"));
+    EXPECT_THAT(gate.CallsOf("CalcCommission"), ElementsAre("CalcCommission unlisted 200 included"));
 }
 
 TEST_F(PinPay, APaymentThatFailsReturnsToTheMenu) {
@@ -235,6 +235,18 @@ TEST_F(PinPay, APaymentThatFailsReturnsToTheMenu) {
     EXPECT_THAT(host.Wares, ElementsAre(FieldsAre("Мой телефон", _, 100, HasSubstr("\001P3\001"))));
     ASSERT_EQ(host.Slips.size(), 4u);
     EXPECT_EQ(host.Slips.back().back(), "КОМИССИЯ НЕ ЗАРЕГИСТРИРОВАНА В ЧЕКЕ!");
+}
+
+TEST_F(PinPay, ASlipThatCannotBeFinishedLeavesNoLinesForTheNext) {
+    gate.Failures["ExtraProperties"] = {"Реквизиты недоступны"};
+    host.Sums = {100, 250.5};
+    Menu().Pick(kMyPhone);
+    Box("Реквизиты недоступны");
+    Menu().Do([&](auto&) { gate.Failures.clear(); }).Pick(kMyPhone);
+    Menu().Close();
+    EXPECT_EQ(Dialogue(), -5);
+    EXPECT_THAT(host.Slips, ElementsAre(SignedSlip("   Создание платежей pinpay express   ", "12:00:00")));
+    EXPECT_THAT(host.Wares, ElementsAre(FieldsAre(_, _, 250.5, _), FieldsAre(_, _, 5.01, _)));
 }
 
 TEST_F(PinPay, AFieldMarkInTheIdentifierCannotRedirectTheConfirmation) {
