@@ -3,10 +3,24 @@
 #include <commctrl.h>
 
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Handles.h"
+
+namespace {
+
+// The window property that holds the object, under a name of this copy of the library. GetWindowSubclass would do, but
+// the common controls of version 5 export it by number only: a host without a manifest could not load us.
+const char* ObjectProperty() {
+    static const std::string name = Format("Remitra%x", reinterpret_cast<UINT_PTR>(ThisModule()));
+    return name.c_str();
+}
+
+}  // namespace
 
 TWindow::TWindow(HWND handle) : handle_(handle) {
     if (!handle_) RaiseLastError();
-    if (!SetWindowSubclass(handle_, Procedure, 0, reinterpret_cast<DWORD_PTR>(this))) {
+    if (!SetPropA(handle_, ObjectProperty(), this) ||
+        !SetWindowSubclass(handle_, Procedure, 0, reinterpret_cast<DWORD_PTR>(this))) {
         DestroyWindow(handle_);
         RaiseOSError({}, ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -18,14 +32,14 @@ TWindow::~TWindow() {
 }
 
 void TWindow::StopListening() {
-    if (handle_) RemoveWindowSubclass(handle_, Procedure, 0);
+    if (!handle_) return;
+    RemoveWindowSubclass(handle_, Procedure, 0);
+    RemovePropA(handle_, ObjectProperty());
 }
 
 TWindow* TWindow::FromHandle(HWND window) {
-    DWORD_PTR self = 0;
-    const bool ours = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
-                      GetWindowSubclass(window, Procedure, 0, &self);
-    return ours ? reinterpret_cast<TWindow*>(self) : nullptr;
+    if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) return nullptr;
+    return static_cast<TWindow*>(GetPropA(window, ObjectProperty()));
 }
 
 LRESULT CALLBACK TWindow::Procedure(HWND handle, UINT id, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {

@@ -44,6 +44,8 @@ TEST(Library, NeedsOnlyWindowsAndExportsFourEntryPoints) {
     EXPECT_THAT(image.Imports(), Each(AnyOf("ADVAPI32.DLL", "COMCTL32.DLL", "COMDLG32.DLL", "CRYPT32.DLL", "GDI32.DLL",
                                             "KERNEL32.DLL", "MSVCRT.DLL", "OLE32.DLL", "OLEAUT32.DLL", "SHELL32.DLL",
                                             "SHLWAPI.DLL", "USER32.DLL", "VERSION.DLL", "WININET.DLL", "WS2_32.DLL")));
+    // Wine exports this name; Windows does only for a host whose manifest asks for the common controls of version 6.
+    EXPECT_EQ(FileContent(Library::Path()).find("GetWindowSubclass"), std::string::npos);
 
     const auto* exports = image.Directory<IMAGE_EXPORT_DIRECTORY>(IMAGE_DIRECTORY_ENTRY_EXPORT);
     std::vector<std::string> names;
