@@ -252,9 +252,9 @@ TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, 
     const bool late = ioDone_.WaitFor(kOverlappedTimeout) != TWaitResult::Signaled;
     if (late) CancelIoEx(port_.Get(), &overlapped);
     const bool completed = GetOverlappedResult(port_.Get(), &overlapped, &transfer.Count, TRUE);
-    transfer.Error = completed ? ERROR_SUCCESS : GetLastError();
-    transfer.TimedOut = late && !completed;
-    return transfer;
+    // A cancelled read may count the bytes that it had taken, but Windows never copies them to the buffer.
+    if (!completed) return {.Error = GetLastError(), .TimedOut = late};
+    return {.Count = transfer.Count};
 }
 
 std::pair<std::string, TCommDeviceCOM::TTransfer> TCommDeviceCOM::Receive(int count) {
@@ -301,8 +301,7 @@ std::optional<std::string> TCommDeviceCOM::ReadAsync(int count) {
     RequireMode(true);
     LogWriteMode(Format("ReadAsync(%d);", count));
     const auto [data, transfer] = Receive(count);
-    // Bytes that came before the time-out have left the queue: they must not be lost.
-    if (transfer.TimedOut && data.empty()) return std::nullopt;
+    if (transfer.TimedOut) return std::nullopt;
     return data;
 }
 

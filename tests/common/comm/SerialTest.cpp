@@ -7,6 +7,7 @@
 #include "tests/support/OwnLog.h"
 
 IMPORT_ENTRY(CreateFileA, 28);
+IMPORT_ENTRY(GetOverlappedResult, 16);
 IMPORT_ENTRY(WriteFile, 20);
 IMPORT_ENTRY(SetCommState, 8);
 IMPORT_ENTRY(WaitCommEvent, 12);
@@ -200,6 +201,18 @@ TEST_F(Serial, CancelsAnOverlappedReadThatTimesOutAndThenDeliversEvents) {
     EXPECT_LT(Count(log.Text(), "WaitCommEvent"), (GetTickCount64() - start) / 5);
     ExpectEchoThroughEvents();
     EXPECT_THAT([&] { port.Write("a"); }, Fails("Internal: Not supported in ASYNC mode", 0x800410C7));
+}
+
+TEST_F(Serial, MakesUpNoBytesFromTheCountOfACancelledRead) {
+    static const auto realResult = GetOverlappedResultImport;
+    const Replaced counting(GetOverlappedResultImport, [](HANDLE file, OVERLAPPED* io, DWORD* count, BOOL wait) WINAPI {
+        const BOOL completed = realResult(file, io, count, wait);
+        *count = 2;
+        return completed;
+    });
+    port.Open(true);
+    EXPECT_EQ(port.ReadAsync(4), std::nullopt);
+    port.Close();
 }
 
 TEST_F(Serial, SurvivesAHandlerThatThrowsAndOneThatClosesIt) {
