@@ -17,7 +17,6 @@ public:
     // Each closes the key that was open, whether the new one opens or not.
     bool OpenKey(std::string_view path, bool canCreate);
     bool OpenKeyReadOnly(std::string_view path);
-    void CloseKey() { key_.Reset(); }
     // Returns when the key's values are on disk.
     void Flush() const;
 

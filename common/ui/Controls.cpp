@@ -163,11 +163,6 @@ TEdit& TEdit::SetUpperCase() {
     return *this;
 }
 
-TEdit& TEdit::SetReadOnly(bool readOnly) {
-    Send(EM_SETREADONLY, readOnly);
-    return *this;
-}
-
 SIZE TEdit::PreferredSize() const {
     const SIZE digits = TextSize(std::string(Columns, '0'));
     return {digits.cx + kFieldFrame, digits.cy + kFieldFrame};

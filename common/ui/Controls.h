@@ -124,7 +124,6 @@ public:
     void SetText(std::string_view text) override;
     TEdit& SetMaxLength(int length);
     TEdit& SetUpperCase();
-    TEdit& SetReadOnly(bool readOnly = true);
     void SelectAll() { Send(EM_SETSEL, 0, -1); }
     SIZE PreferredSize() const override;
 
