@@ -53,8 +53,8 @@ TFolderConversation TABGMethods::Conversation() const {
 
 void TABGMethods::WriteRequest() {
     const std::string pinBlock = EnterPINOnPad(settings_.PINPadParams);
-    FailingWith(kResultFileError, [&] {
-        const std::string record = WriteABGRequest({
+    const std::string record = FailingWith(kResultFileError, [&] {
+        return WriteABGRequest({
             .TransType = TransType,
             .AuthorizationType = AuthorizationType,
             .CardNumber = CardNumber,
@@ -65,7 +65,9 @@ void TABGMethods::WriteRequest() {
             .CancellationKey = ReferenceNumber,
             .TerminalNumber = Terminal(),
         });
-        LogWriteMode("Создание файла запроса...");
+    });
+    LogWriteMode("Создание файла запроса...");
+    FailingByDefaultWith(kResultFileError, [&] {
         client_->WriteRequest(settings_.CodePage == TABGProperties::kDos866 ? AnsiToOemStr(record) : record);
     });
 }

@@ -32,6 +32,8 @@ void TFolderConversation::ClearArchive() const {
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
+    // An earlier operation's answer may have come since the preparation, and would pass for this one's.
+    CheckNoLeftovers();
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
     WriteFileViaTemp(request_, temporary_, record);
@@ -70,7 +72,7 @@ bool TFolderConversation::AnswerIsReady() const {
 }
 
 bool TFolderConversation::WithdrawRequest() const {
-    // One rename decides whether the client or we get the request, even if it reaches for it this very moment.
+    // By a rename, so that the client gets the request whole or not at all. One that cannot be moved stays where it is.
     if (MoveFileExA(request_.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         Archive(temporary_, files_.Request);
     } else if (!FileExists(request_)) {

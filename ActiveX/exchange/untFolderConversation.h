@@ -28,7 +28,7 @@ public:
     void CheckNoLeftovers() const;
     void ClearArchive() const;
 
-    // The client never sees half a request.
+    // Checks for leftovers once more. The client never sees half a request.
     void WriteRequest(std::string_view record) const;
     // Looks once a second, behind a progress window. Fails with kResultTimeout when the client has not taken the
     // request, which is then withdrawn, and with kResultTimeoutAfterRequest and `flagsWhenTaken` when it has.

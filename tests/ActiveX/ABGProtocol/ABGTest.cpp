@@ -239,6 +239,16 @@ TEST_F(ABG, LeftoversBlockAndAnUntakenRequestIsWithdrawn) {
     EXPECT_THAT(FileContent(driver.PathDB() + "$int__i$.001"), HasSubstr(std::string(37, '*') + "   12345 "));
 }
 
+TEST_F(ABG, ALateApprovalOfAnEarlierSaleDoesNotApproveThisOne) {
+    ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    driver.Set("DataTrack2", kTestTrack);
+    WriteStrToFile(driver.PathAC() + "$int__o$.001", Answer());
+    bank.StaySilent();
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), -2002);
+    EXPECT_THAT(bank.Requests(), IsEmpty());
+    EXPECT_THAT(FindFiles(driver.PathAC() + "*"), ElementsAre("$int__o$.001"));
+}
+
 TEST_F(ABG, AnArchiveThatCannotBeWrittenChangesNoResult) {
     ForceDirectories(driver.PathDB() + "$int__o$.001");
     for (int slip = 1; slip <= 2; ++slip) {
