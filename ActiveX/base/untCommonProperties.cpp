@@ -4,7 +4,7 @@
 #include "common/KmxRegistry.h"
 
 void TCommonProperties::LoadFromRegistry(const std::string& settingsKey) try {
-    if (subkey_.empty() || (!IsDeviceModeForHost() && forListedHost_ != TListedHostRegistry::ReadWrite)) return;
+    if (subkey_.empty() || !IsDeviceModeForHost()) return;
     const std::string path = settingsKey + subkey_;
     if (TRegistry key; key.OpenKeyReadOnly(path)) {
         LoadValues(key, path);

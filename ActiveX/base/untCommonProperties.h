@@ -6,7 +6,7 @@
 #include "ActiveX/base/untSettingsRows.h"
 
 // What the registry is to a protocol's settings when the host is listed under AppNotLoadDevices.
-enum class TListedHostRegistry { Untouched, WriteOnly, ReadWrite };
+enum class TListedHostRegistry { Untouched, WriteOnly };
 
 // By itself, the settings of a protocol that has none.
 class TCommonProperties : public TSettings {

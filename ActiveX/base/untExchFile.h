@@ -22,7 +22,6 @@ class TExchFile {
 public:
     // Left-aligned; a longer text is cut.
     void WriteStr(std::string_view text, int width, char pad = ' ');
-    void WriteBlanks(int width) { WriteStr({}, width); }
     // Right-aligned; a number that is too wide throws, for a cut one would be another number.
     void WriteInt(std::int64_t value, int width, char pad);
     void WriteExpDate(std::string_view date);  // YYMM

@@ -27,7 +27,6 @@ inline constexpr int kResultBadTrack2 = -1007;
 inline constexpr int kResultBadTransDate = -1009;
 inline constexpr int kResultBadTransTime = -1010;
 inline constexpr int kResultSamePaths = -1011;
-inline constexpr int kResultBadReferenceNumber = -1012;
 inline constexpr int kResultBadCardNumber = -1013;
 inline constexpr int kResultBadResponseTimeout = -1014;
 inline constexpr int kResultBadCharLineLength = -1016;
@@ -59,7 +58,6 @@ inline constexpr int kResultNoAuthorizationMethod = -2006;
 inline constexpr int kResultServerLinkError = -2007;
 inline constexpr int kResultNoPINPad = -2008;
 inline constexpr int kResultPINNotEntered = -2009;
-inline constexpr int kResultWrongPIN = -2010;
 
 // This code and all below it are answers of the outside system.
 inline constexpr int kResultOutsideError = -10000;
