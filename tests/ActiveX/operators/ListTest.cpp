@@ -60,6 +60,15 @@ TEST_F(OperatorList, AnUpdateByCodeKeepsCheck) {
     EXPECT_EQ(settings.FindOperator("b"), nullptr);
 }
 
+TEST_F(OperatorList, AnAssignedListSharesNoOperator) {
+    settings.Add("a").Check = true;
+    ListSettings copy;
+    copy.Assign(settings);
+    settings.Operators.front().Name = "b";
+    EXPECT_EQ(copy.AllNames(), "a;");
+    EXPECT_TRUE(copy.Operators.at(0).Check);
+}
+
 TEST_F(OperatorList, TheCashierIsAskedOnlyWhenThereIsAChoice) {
     EXPECT_THAT([&] { settings.SelectOperator(); },
                 Raises("Некорректные настройки платёжной системы (Не настроен ни один провайдер услуг)"));
