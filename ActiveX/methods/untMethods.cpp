@@ -53,6 +53,10 @@ void TMethods::PrepareOnLineAuthorization() {
 }
 
 void TMethods::RunOperation() {
+    // The host's timers run while an operation waits, and a second call from one of them would pay twice.
+    if (std::exchange(running_, true)) throw EErrorDrv(kResultWrongSequence);
+    const ScopeExit done([this] { running_ = false; });
+
     if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
     if (IsReaderEntry(AuthorizationType)) {
         const TTrack2 track = SplitTrack2(DataTrack2);

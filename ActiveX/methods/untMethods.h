@@ -96,4 +96,5 @@ private:
     int* CounterFor(int resultCode);
 
     unsigned settingsKeyNumber_;
+    bool running_ = false;
 };

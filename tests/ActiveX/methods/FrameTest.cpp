@@ -109,6 +109,17 @@ TEST(Frame, AFailureEndsThePreparedStateAndOutlivesItsSlips) {
     EXPECT_THAT(slips, ElementsAre(-10006));
 }
 
+TEST(Frame, AnOperationCannotBeStartedFromInsideItself) {
+    Card card;
+    int exchanges = 0;
+    card.Exchange = [&] {
+        if (++exchanges > 1) return;
+        EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), -10);
+    };
+    EXPECT_EQ(card.Run(), 0);
+    EXPECT_EQ(exchanges, 1);
+}
+
 TEST(Frame, SlipCounters) {
     RegWriteInteger(DeviceKey(1), "SlipNumberSale", 9998);
     Card card;
