@@ -14,6 +14,7 @@ public:
 
     void SetSum(double sum) override;
     void SetOperationType(TOperationType type) override;
+    bool AccountHoldsCard() const override { return true; }
     void ApplySettings() override;
     void PrepareOnLineAuthorization() override;
 

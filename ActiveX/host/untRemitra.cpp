@@ -244,7 +244,10 @@ public:
     STDMETHODIMP get_Currency(BSTR* v) override { return Read(v, &M::Currency); }
     STDMETHODIMP put_Currency(BSTR v) override { return Write(v, &M::SetCurrency, "Currency"); }
     STDMETHODIMP get_Account(BSTR* v) override { return Read(v, &M::Account); }
-    STDMETHODIMP put_Account(BSTR v) override { return Write(v, &M::SetAccount, "Account"); }
+    STDMETHODIMP put_Account(BSTR v) override {
+        const bool card = Devices().Count() > 0 && Methods().AccountHoldsCard();
+        return Write(v, &M::SetAccount, {"Account", card ? kMasked : TWriteLog::Value});
+    }
     STDMETHODIMP get_AuthState(LONG* v) override { return Read(v, &M::GetAuthState); }
     STDMETHODIMP get_NeedAccount(VARIANT_BOOL* v) override { return Read(v, &M::NeedAccount); }
     STDMETHODIMP get_Mask(BSTR* v) override { return Read(v, &M::Mask); }

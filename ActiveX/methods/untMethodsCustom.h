@@ -55,6 +55,8 @@ public:
     // What the host reads as CardNumber.
     virtual std::string GetCardNumber() const { return GetMaskedCardNumber(); }
     virtual std::string GetMaskedCardNumber() const;
+    // The protocol asks for a typed card's number through Account, which the log must then mask.
+    virtual bool AccountHoldsCard() const { return false; }
     // The protocol that takes this one's BonusCard; -1 for none.
     virtual int GetBonusProtocol() const { return -1; }
     virtual TVariant GetDServDLL() { return {}; }

@@ -295,3 +295,11 @@ TEST_F(Manzana, AnEmptyNamespaceHostIsStoredNowhere) {
         EXPECT_EQ(driver.ProtocolSettings().Value("NamespaceHost").has_value(), !host.empty());
     }
 }
+
+TEST_F(Manzana, ATypedCardIsMaskedInTheLog) {
+    driver.Operator.Expect("Выберите способ ввода карты").Pick("Вручную");
+    ASSERT_EQ(driver.Authorize(kCardEntry, 0, {{"Account", kTestCard}}), 0);
+    EXPECT_EQ(driver.GetText("BonusCard"), '#' + kTestCard);
+    EXPECT_THAT(driver.Log(), HasSubstr("Set_Account ************5678\r\n"));
+    ExpectNoSecrets(driver);
+}
