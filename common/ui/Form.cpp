@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/rtl/Exceptions.h"
 #include "common/rtl/ScopeExit.h"
 
 namespace {
@@ -28,7 +29,11 @@ HWND CreateEmptyDialog(TFormStyle style) {
     } const dialog{{.style = WindowStyle(style)}};
     // A child needs some parent until it gets its real one.
     const HWND parent = style == TFormStyle::Page ? HWND_MESSAGE : TForm::OwnerWindow();
-    return CreateDialogIndirectParamA(ThisModule(), &dialog.Header, parent, nullptr, 0);
+    const HWND window = CreateDialogIndirectParamA(ThisModule(), &dialog.Header, parent, nullptr, 0);
+    // As on a desktop that the thread may not draw on, or when Windows has run out of windows. The host must read what
+    // happened, not "invalid window handle" from a window that was never made.
+    if (!window) RaiseLastError("Драйвер не смог открыть окно: ");
+    return window;
 }
 
 }  // namespace
