@@ -1,11 +1,10 @@
-#include <thread>
-
 #include "common/ui/KmxInputDialogs.h"
 #include "common/ui/KmxMessageBox.h"
 #include "common/ui/KmxProgressForm.h"
 #include "common/ui/KmxSelectString.h"
 #include "common/ui/KmxWaitForm.h"
 #include "tests/common/ui/UiTest.h"
+#include "tests/support/Desktop.h"
 
 using testing::ElementsAre;
 
@@ -155,20 +154,9 @@ TEST_F(Progress, DoesNotPollInsideItsOwnPollAndPassesItsFailureOn) {
 }
 
 TEST_F(Progress, ThatCannotBeMadeSaysSo) {
-    // A thread on a desktop where it may make no window, as a service's thread may be.
-    const TOwner<HDESK, CloseDesktop> made{CreateDesktopA("Remitra test", nullptr, nullptr, 0, GENERIC_ALL, nullptr)};
-    const TOwner<HDESK, CloseDesktop> desktop{OpenDesktopA("Remitra test", 0, FALSE, DESKTOP_READOBJECTS)};
-    ASSERT_TRUE(desktop.Get());
-    std::string failure;
-    std::thread([&] {
-        if (!SetThreadDesktop(desktop.Get())) return;
-        try {
-            TKmxProgressForm form(0, 10);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-    }).join();
-    EXPECT_EQ(failure, "Драйвер не смог открыть окно: Доступ запрещён");
+    RunWhereNoWindowCanBeMade([&] {
+        EXPECT_THAT([] { TKmxProgressForm form(0, 10); }, Raises("Драйвер не смог открыть окно: Доступ запрещён"));
+    });
 }
 
 TEST_F(Progress, IsCancelledOnlyByItsButtonOrItsHandler) {
