@@ -14,8 +14,9 @@ namespace {
 
 constexpr double kTolerance = 0.00001;
 
+// A blank is no separator: one inside an amount ("1 000") is left for the conversion to refuse.
 bool IsSeparator(char ch) {
-    return !IsDigit(ch) && ch != '+' && ch != '-';
+    return !IsDigit(ch) && !IsBlank(ch) && ch != '+' && ch != '-';
 }
 
 void GroupThousands(std::string& number) {
@@ -32,20 +33,21 @@ size_t OrdinalSize(int size) {
 }  // namespace
 
 double StrToFloatAnySep(std::string_view text) {
-    std::string number(text);
+    std::string number = Trim(text);
     std::ranges::replace_if(number, IsSeparator, DecimalSeparator());
     return StrToFloat(number);
 }
 
 double ParseAmount(std::string_view text, int maxDecimals, bool rejectNegative, double defaultValue) {
     if (text.empty()) return defaultValue;
-    if (rejectNegative && text.front() == '-') throw std::runtime_error("Число отрицательное");
+    const std::string amount = Trim(text);
+    if (rejectNegative && amount.starts_with('-')) throw std::runtime_error("Число отрицательное");
 
     int decimalsLeft = maxDecimals;
-    for (auto ch = std::ranges::find_if(text, IsSeparator); ch != text.end(); ++ch) {
+    for (auto ch = std::ranges::find_if(amount, IsSeparator); ch != amount.end(); ++ch) {
         if (!IsSeparator(*ch) && decimalsLeft-- <= 0 && *ch != '0') throw std::runtime_error("Некорректное число");
     }
-    return StrToFloatAnySep(text);
+    return StrToFloatAnySep(amount);
 }
 
 std::string FloatToStrSep(char separator, int decimals, int maxLength, double value) {

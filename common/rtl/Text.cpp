@@ -8,10 +8,6 @@
 
 namespace {
 
-bool IsBlank(char ch) {
-    return static_cast<unsigned char>(ch) <= ' ';
-}
-
 char UpperCase(char ch) {
     static const auto table = [] {
         std::array<char, 256> letters;

@@ -10,7 +10,12 @@ constexpr bool IsDigit(char ch) {
     return ch >= '0' && ch <= '9';
 }
 
-// These drop every byte up to 0x20.
+// A blank is any byte up to 0x20.
+constexpr bool IsBlank(char ch) {
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+// These drop the blanks.
 std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);

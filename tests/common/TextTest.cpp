@@ -136,6 +136,24 @@ TEST(NumUtils, AmountsAsTyped) {
     EXPECT_THAT([] { ParseAmount("-5", 2, true, 0); }, Raises("Число отрицательное"));
 }
 
+TEST(NumUtils, BlanksAroundAnAmountAreDropped) {
+    const std::pair<const char*, double> cases[] = {
+        {" 100", 100}, {"100 ", 100}, {"\t12,50 ", 12.5}, {" -7.5", -7.5}, {"  0.10  ", 0.1}};
+    for (const auto& [text, amount] : cases) {
+        EXPECT_EQ(StrToFloatAnySep(text), amount) << text;
+        EXPECT_EQ(ParseAmount(text, 2, false, 0), amount) << text;
+    }
+    EXPECT_THAT([] { ParseAmount(" -5", 2, true, 0); }, Raises("Число отрицательное"));
+    EXPECT_THAT([] { ParseAmount(" 12.501 ", 2, true, 0); }, Raises("Некорректное число"));
+}
+
+TEST(NumUtils, ABlankInsideAnAmountIsMalformed) {
+    for (const char* text : {"1 000", "12 ,50", "- 5", "1\t000"}) {
+        EXPECT_THROW(StrToFloatAnySep(text), EConvertError) << text;
+        EXPECT_THROW(ParseAmount(text, 2, false, 0), EConvertError) << text;
+    }
+}
+
 TEST(NumUtils, AmountsAsShown) {
     EXPECT_EQ(FloatToStrSep(',', 2, 7, 1234.5), "1234,50");
     EXPECT_THAT([] { FloatToStrSep(',', 2, 7, 12345.5); }, Raises("Число вне допустимого диапазона"));

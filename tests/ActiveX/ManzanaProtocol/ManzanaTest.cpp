@@ -226,6 +226,7 @@ TEST_F(Manzana, PaymentsAndReturns) {
     } cases[] = {
         {kPayment, 100, "Soft", "Sale", "105.25", "<ChargedBonus>12,50</ChargedBonus>", 12.5},
         {kChequeClose, 0, "Fiscal", "Sale", "5.25", "<ChargedBonus>many</ChargedBonus>", 0},
+        {kChequeClose, 0, "Fiscal", "Sale", "5.25", "<ChargedBonus>1 000</ChargedBonus>", 0},
         {kChequeClose, -150, "Fiscal", "Return", "0", "", 0},
     };
     for (const auto& row : cases) {
