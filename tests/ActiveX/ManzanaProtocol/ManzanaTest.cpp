@@ -241,6 +241,16 @@ TEST_F(Manzana, PaymentsAndReturns) {
     }
 }
 
+TEST_F(Manzana, PointsArePaidOnlyAboveZero) {
+    EXPECT_EQ(driver.Authorize(kPayment, -100, kCheque), -1019);
+    EXPECT_EQ(driver.Description(), "Неверное значение в свойстве <Sum>");
+    EXPECT_THAT(server.Requests(), IsEmpty());
+
+    Reply(Response("Cheque", Verdict("0", "")));
+    EXPECT_EQ(driver.Authorize(kPayment, 0, kCheque), 0);
+    EXPECT_EQ(Element(LastRequest(), "PaidByBonus"), "5.25");
+}
+
 TEST_F(Manzana, AnHttpsAddressIsReachedWithTls) {
     HttpServer secure(HttpServer::Tls);
     driver.SetProtocolSettings(Account(secure));
