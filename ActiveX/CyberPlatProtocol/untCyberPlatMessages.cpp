@@ -104,10 +104,14 @@ int TCyberPlatMethods::ReadErrorField(std::string_view answer) const {
 }
 
 void TCyberPlatMethods::CheckErrorField(std::string_view answer) const {
-    if (ReadErrorField(answer) == 0) return;
+    constexpr int kSessionExists = 1;
+    const int error = ReadErrorField(answer);
+    if (error == 0) return;
     const std::string message = FieldOrEmpty(answer, "ERRMSG");
     Log(" поле <ERRMSG> " + message);
-    throw EErrorDrv(kResultOutsideError, {.Description = "Ошибка в поле <ERRMSG>: " + message});
+    const TErrorDetails details{.Description = "Ошибка в поле <ERRMSG>: " + message};
+    if (error == kSessionExists) throw ESessionTaken(kResultOutsideError, details);
+    throw EErrorDrv(kResultOutsideError, details);
 }
 
 bool TCyberPlatMethods::ReadDateField(std::string_view answer) {

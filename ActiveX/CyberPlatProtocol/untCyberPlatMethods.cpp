@@ -33,6 +33,8 @@ void TCyberPlatMethods::DoOnLineAuthorization() {
     std::string answer;
     try {
         answer = FailingByDefaultWith(kResultFileError, [&] { return DoStep(); });
+    } catch (const ESessionTaken&) {
+        throw;
     } catch (const EErrorDrv&) {
         if (!settings_.SecondResponse) throw;
         return PollStatus();

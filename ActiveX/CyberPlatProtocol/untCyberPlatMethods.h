@@ -26,6 +26,11 @@ private:
     public:
         using EErrorDrv::EErrorDrv;
     };
+    // The gateway knows our session number as another payment's, so its status says nothing of ours.
+    class ESessionTaken : public EErrorDrv {
+    public:
+        using EErrorDrv::EErrorDrv;
+    };
 
     void BeginPayment();
     std::string DoStep();

@@ -313,6 +313,24 @@ TEST_F(CyberPlat, TheStatusDecidesAfterAFailedStep) {
     EXPECT_THAT(gateway.Handlers(), Not(Contains("pay")));
 }
 
+TEST_F(CyberPlat, ASessionTheGatewayAlreadyKnowsIsARefusalWithoutAStatusRequest) {
+    const std::string taken = "Ошибка в поле <ERRMSG>: Сессия с таким номером уже существует";
+    const HttpReply refusal = Gateway::Signed("ERROR=1|RESULT=1|ERRMSG=Сессия с таким номером уже существует|");
+    // The status of that number is another payment's, a paid one.
+    gateway.AnswerWith([](const HttpRequest&) { return Gateway::Signed("ERROR=0|RESULT=7|TransID=T9|"); });
+
+    gateway.Answer({refusal});
+    driver.Operator.Expect(taken).Press("ОК");
+    EXPECT_EQ(CheckPayment(driver), -10000);
+    ExpectProperties(driver, {{"ResultDescription", taken}, {"TextStr", ""}, {"AuthState", "0"}});
+
+    gateway.Answer({kGood, refusal});
+    ASSERT_EQ(CheckPayment(driver), 0);
+    EXPECT_EQ(Confirm("Да", taken), -10000);
+    ExpectProperties(driver, {{"ResultDescription", taken}, {"TextStr", ""}, {"AuthState", "0"}});
+    EXPECT_THAT(gateway.Handlers(), ElementsAre("pay_check", "pay_check", "pay"));
+}
+
 TEST_F(CyberPlat, AnUnansweredPaymentIsPolledUntilItIsDoneOrTheTimeIsUp) {
     gateway.Answer({kGood, HttpReply::Drop(), Gateway::Signed("RESULT=2|"), HttpReply::Body("RESULT=1\r\n"),
                     Gateway::Signed("RESULT=6|"), Gateway::Signed("RESULT=7|ERROR=0|TransID=T9|")});
