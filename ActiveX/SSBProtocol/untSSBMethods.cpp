@@ -54,9 +54,16 @@ void TSSBMethods::PrepareOnLineAuthorization() {
 }
 
 void TSSBMethods::DoOnLineAuthorization() {
-    // Only the sum tells that an accrual is returned, so the host is asked for its reference number in a call between.
-    if (OperationType == BonusAccrual && IsReturn() && AuthState == TAuthState::Prepared) {
+    ResponseCode.clear();
+    if (AuthState == TAuthState::Checked) {
+        // The second call returns the accrual that the first one took, whatever the host has written since.
+        OperationType = BonusAccrual;
+        Sum = accrualReturnSum_;
+    } else if (OperationType == BonusAccrual && IsReturn()) {
+        // Only the sum tells that an accrual is returned, so the host is asked for its reference number in a call
+        // between.
         LogWriteMode("Sum < 0");
+        accrualReturnSum_ = Sum;
         NeedReferenceNumber = true;
         AuthState = TAuthState::Checked;
         return;

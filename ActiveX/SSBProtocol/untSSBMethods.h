@@ -39,6 +39,8 @@ private:
     TSSBProperties& settings_ = CreateProperties<TSSBProperties>();
     TSSBdll dll_{settings_};
     TSSBCard card_;
+    // The negative sum of an accrual's return, from its first call to its second
+    double accrualReturnSum_ = 0;
     // From the centre's last answer
     std::string operatorMessage_;
     std::string chequeMessage_;

@@ -285,6 +285,20 @@ TEST_F(Bonus, AccrualIsReturnedInTwoCalls) {
     EXPECT_EQ(driver.Call("OnLineAuthorization"), -2005);
 }
 
+TEST_F(Bonus, TheSecondCallReturnsTheAccrualThatTheFirstTook) {
+    ASSERT_EQ(driver.Authorize(kAccrual, -100), 0);
+    driver.Set({{"ReferenceNumber", "1,2"}, {"Sum", 100}, {"OperationType", kPayment}});
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
+    ASSERT_THAT(centre.Requests, SizeIs(1));
+    EXPECT_THAT(centre.Requests[0], IsSupersetOf<std::string>({"Refund_V1", "Amount='10000'", "OrigID='1'"}));
+    EXPECT_THAT(driver.Slip(), ElementsAre("ВОЗВРАТ НАЧИСЛ. БОНУСОВ", "Спасибо за покупку"));
+    EXPECT_EQ(driver.GetText("ResponseCode"), "0");
+
+    // An operation that fails before any answer shows none.
+    EXPECT_EQ(driver.Authorize(kPayment, 1, {{"WaresData", "TEA;much"}}), -2007);
+    EXPECT_EQ(driver.GetText("ResponseCode"), "");
+}
+
 TEST_F(Bonus, PaymentIsReturnedWhateverTheSign) {
     for (const double sum : {0.1, -0.1}) EXPECT_EQ(driver.Authorize(kRefund, sum, {{"ReferenceNumber", "1,2"}}), 0);
     const auto refund = ElementsAre("Refund_V1", kClientID, "ClientIDType=6", "Amount='10'", "Currency='810'",
