@@ -99,7 +99,14 @@ std::optional<TChequePaymentInfo> TPinPayPayments::CreateOnGateway(const IPaymen
     request.SetSum(*sum);
 
     const IPayment created = gateway.GetConnection().CreatePayment(gateway.CustomerIdent, request);
-    context_.SetServerTime(created.ServerTime());
+    try {
+        context_.SetServerTime(created.ServerTime());
+    } catch (const EConvertError& error) {
+        // Without its time the payment has no slip; it stays unconfirmed, as one that the cashier declines.
+        LogWriteMode(std::string("Exception: ") + error.what());
+        ShowError(error.what());
+        return std::nullopt;
+    }
     TCustomMethods& methods = context_.Methods;
     methods.Commission = CalcCommission(source, request);
     methods.Sum = request.Sum() - (request.CommissionIncluded() ? methods.Commission : 0);

@@ -249,7 +249,10 @@ void AddPayments(Object& connection) {
         Object& it = Object::Of(request);
         Asked("CreatePayment",
               FormatWithDot("%s %s %g %s", Who(customer), it.Texts[4], it.Numbers[6], FeeText(it.Numbers.at(8))));
-        *out = Object::New().Text<1>(Format("P%u", gate->CallsOf("CreatePayment").size())).Value<3>(45000.5).Give();
+        *out = Object::New()
+                   .Text<1>(Format("P%u", gate->CallsOf("CreatePayment").size()))
+                   .Value<3>(gate->CreateTime)
+                   .Give();
     });
     connection.On<13>([](IDispatch* request, double* out) {
         Object& it = Object::Of(request);

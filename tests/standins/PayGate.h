@@ -57,7 +57,9 @@ public:
     bool HasCabinet = true;
     std::vector<Template> Templates;
     std::vector<TemplateSet> Sets;
-    // Payments are "P1", "P2"..., made at noon of 15.03.2023 for a commission of 2%, and committed at this time.
+    // Payments are "P1", "P2"..., made at the first time (noon of 15.03.2023) for a commission of 2%, and committed at
+    // the second.
+    double CreateTime = 45000.5;
     double CommitTime = 45000.75;
     // By the name of a connection's method, "CreateConnection", or a template's "ExtraProperties".
     std::map<std::string, Failure> Failures;

@@ -237,6 +237,19 @@ TEST_F(PinPay, APaymentThatFailsReturnsToTheMenu) {
     EXPECT_EQ(host.Slips.back().back(), "КОМИССИЯ НЕ ЗАРЕГИСТРИРОВАНА В ЧЕКЕ!");
 }
 
+TEST_F(PinPay, APaymentWhoseServerTimeCannotBeReadReturnsToTheMenu) {
+    gate.CreateTime = 1e300;
+    host.Sums = {100, 250.5};
+    Menu().Pick(kMyPhone);
+    Box("Недопустимое время сервера");
+    Menu().Do([&](auto&) { gate.CreateTime = 45000.5; }).Pick(kMyPhone);
+    Menu().Close();
+    EXPECT_EQ(Dialogue(), -5);
+    EXPECT_THAT(gate.CallsOf("CreatePayment"), SizeIs(2));
+    EXPECT_THAT(host.Slips, ElementsAre(SignedSlip("   Создание платежей pinpay express   ", "12:00:00")));
+    EXPECT_THAT(host.Wares, ElementsAre(FieldsAre(_, _, 250.5, HasSubstr("\001P2\001")), FieldsAre(_, _, 5.01, _)));
+}
+
 TEST_F(PinPay, ASlipThatCannotBeFinishedLeavesNoLinesForTheNext) {
     gate.Failures["ExtraProperties"] = {"Реквизиты недоступны"};
     host.Sums = {100, 250.5};
