@@ -45,11 +45,6 @@ TTSMethods::TTSMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {
     LogWriteMode("Объект Transaction Systems создан");
 }
 
-void TTSMethods::SetDataTrack2(const std::string& track) {
-    TMethodsAcquire::SetDataTrack2(track);
-    trackIsNew_ = !track.empty();
-}
-
 void TTSMethods::ApplySettings() {
     TMethodsAcquire::ApplySettings();
     counter_.emplace(GetSettingsKey(), "TransNum", 1, INT_MAX);
@@ -66,7 +61,7 @@ void TTSMethods::PrepareOnLineAuthorization() {
 
 void TTSMethods::DoOnLineAuthorization() {
     ServiceOperator.clear();
-    TTSAuthorization operation = DescribeOperation(std::exchange(trackIsNew_, false));
+    TTSAuthorization operation = DescribeOperation();
     // After a failure too: the host may want to cancel what it never got an answer to.
     const ScopeExit setReference(
         [this] { ReferenceNumber = Format("%s/%d/%s", hostReference_, SlipNumber, AuthCode); });
@@ -97,7 +92,7 @@ TTSHeader TTSMethods::Header() const {
     return {GetTerminalNumberInRange(1, 99), settings_.MerchantID, std::to_string(counter_.value().Value())};
 }
 
-TTSAuthorization TTSMethods::DescribeOperation(bool trackIsNew) const {
+TTSAuthorization TTSMethods::DescribeOperation() const {
     const TReference earlier = SplitReference(ReferenceNumber);
     TTSAuthorization operation{.TransType = TransType,
                                .Header = Header(),
@@ -106,8 +101,8 @@ TTSAuthorization TTSMethods::DescribeOperation(bool trackIsNew) const {
                                .Amount = Amount(),
                                .Currency = Currency};
     if (TransType == TTransType::Void) operation.Header.DocumentNumber = earlier.DocumentNumber;
-    // Only a sale asks for the track, so any other operation may find the previous customer's.
-    if (UsesTillReader() && (TransType == TTransType::Sale || trackIsNew)) operation.Track2 = DataTrack2;
+    // Only a sale asks for the track; another operation sends one only when the host has given it.
+    if (UsesTillReader() && (TransType == TTransType::Sale || !DataTrack2.empty())) operation.Track2 = DataTrack2;
     if (AuthorizationType == TAuthorizationType::KeyboardSignature) {
         operation.TypedCard = {CardNumber, StrToDate(CardExpDate)};
     }

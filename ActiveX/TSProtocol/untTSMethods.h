@@ -11,7 +11,6 @@ class TTSMethods : public TMethodsAcquire {
 public:
     explicit TTSMethods(int deviceNumber);
 
-    void SetDataTrack2(const std::string& track) override;
     void ApplySettings() override;
     void PrepareOnLineAuthorization() override;
     void ServiceMenu() override;
@@ -27,7 +26,7 @@ private:
     bool UsesTillReader() const;
     std::int64_t Amount() const;
     TTSHeader Header() const;
-    TTSAuthorization DescribeOperation(bool trackIsNew) const;
+    TTSAuthorization DescribeOperation() const;
 
     // Each of these sends a request and fills the answer fields from its reply.
     TTSReply Attempt(TTSAuthorization& operation);
@@ -44,5 +43,4 @@ private:
     std::optional<TRegistryCounter> counter_;  // The next document number.
     std::string receipt_;
     std::string hostReference_;
-    bool trackIsNew_ = false;  // Written since the last operation.
 };

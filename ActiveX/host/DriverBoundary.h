@@ -27,6 +27,11 @@ struct TWriteLog {
     TForm Form;
 };
 
+// A method of the methods object that waits for no operation: it is refused while one runs.
+struct TBetweenOperations {
+    void (TMethods::*Method)();
+};
+
 // A `target` below is a field or function of the device list, the current device, its settings, its methods object
 // or its slip, given as a pointer to that member; or else any callable.
 class TDriverBoundary {
@@ -120,6 +125,11 @@ private:
 
     // While a protocol waits or asks, the host's timers and event handlers run, and they may replace the device.
     void Run(void (TMethods::*operation)()) const { std::invoke(operation, Devices().CurrentDevice().HoldMethods()); }
+    void Run(TBetweenOperations step) const {
+        const std::shared_ptr<TMethods> methods = Devices().CurrentDevice().HoldMethods();
+        methods->CheckNoOperation();
+        std::invoke(step.Method, *methods);
+    }
     void Run(auto target) const { Apply(target); }
 
     // The casts make enumerations of the host's integers. Their range is for the setter to check.

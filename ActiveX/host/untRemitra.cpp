@@ -318,17 +318,24 @@ public:
             code, [&] { ShowPropertyFrame(); }, "ShowProperties", kNoBox);
     }
     STDMETHODIMP ResetState(LONG* code) override { return Call(code, &M::ResetState, "ResetState", kNoBox); }
-    STDMETHODIMP BeginReport(LONG* code) override { return Call(code, &M::BeginReport, "BeginReport", kBox); }
+    STDMETHODIMP BeginReport(LONG* code) override {
+        return Call(code, TBetweenOperations{&M::BeginReport}, "BeginReport", kBox);
+    }
     STDMETHODIMP ShowPropertiesProtocol(LONG* code) override {
         return Call(code, &M::ShowPropertiesProtocol, "ShowPropertiesProtocol", kNoBox);
     }
-    STDMETHODIMP EndReport(LONG* code) override { return Call(code, &M::EndReport, "EndReport", kBox); }
-    STDMETHODIMP AddToReport(LONG* code) override { return Call(code, &M::AddToReport, "AddToReport", kBox); }
+    STDMETHODIMP EndReport(LONG* code) override {
+        return Call(code, TBetweenOperations{&M::EndReport}, "EndReport", kBox);
+    }
+    STDMETHODIMP AddToReport(LONG* code) override {
+        return Call(code, TBetweenOperations{&M::AddToReport}, "AddToReport", kBox);
+    }
     STDMETHODIMP OnLineAuthorization(LONG* code) override {
         return CallTimed(code, &M::RunOperation, "OnLineAuthorization", kBox);
     }
     STDMETHODIMP PrepareOnLineAuthorization(LONG* code) override {
-        return CallTimed(code, &M::PrepareOnLineAuthorization, "PrepareOnLineAuthorization", kNoBox);
+        return CallTimed(code, TBetweenOperations{&M::PrepareOnLineAuthorization}, "PrepareOnLineAuthorization",
+                         kNoBox);
     }
     STDMETHODIMP AddDevice(LONG* code) override { return Call(code, &L::AddDevice, "AddDevice", kBox); }
     STDMETHODIMP DeleteDevice(LONG* code) override { return Call(code, &L::DeleteDevice, "DeleteDevice", kBox); }
@@ -342,7 +349,9 @@ public:
     STDMETHODIMP ShowPropertiesOperators(LONG* code) override {
         return Call(code, &M::ShowPropertiesOperators, "ShowPropertiesOperators", kNoBox);
     }
-    STDMETHODIMP ServiceMenu(LONG* code) override { return Call(code, &M::ServiceMenu, "ServiceMenu", kBox); }
+    STDMETHODIMP ServiceMenu(LONG* code) override {
+        return Call(code, TBetweenOperations{&M::ServiceMenu}, "ServiceMenu", kBox);
+    }
 
 private:
     void ShowPropertyFrame() override {

@@ -35,6 +35,10 @@ TAuthorizationType Choose(const std::vector<TSelectItem>& items, std::string_vie
     return static_cast<TAuthorizationType>(*id);
 }
 
+bool TakesNewCard(TOperationType type) {
+    return type == TOperationType::Payment || type == TOperationType::Refund;
+}
+
 }  // namespace
 
 std::string DeviceKey(unsigned deviceNumber) {
@@ -43,10 +47,19 @@ std::string DeviceKey(unsigned deviceNumber) {
 
 TMethods::TMethods(int deviceNumber) : settingsKeyNumber_(IsDeviceModeForHost() ? deviceNumber : 0) {}
 
+void TMethods::CheckNoOperation() const {
+    if (running_) throw EErrorDrv(kResultWrongSequence);
+}
+
 void TMethods::PrepareOnLineAuthorization() {
     // Should this preparation fail, an earlier one must not stand in for it with another operation's transaction type.
     AuthState = TAuthState::Idle;
-    if (!SettingsApplied) ApplySettings();
+    preparedOperation_ = OperationType;
+    if (!SettingsApplied) {
+        ApplySettings();
+        // Until a setting changes again: some protocols register with their system or pause as they apply.
+        SettingsApplied = true;
+    }
     NeedSumm = true;
     NeedBonusCard = NeedWaresData = NeedPaymentsData = false;
     ClearBonusCard();
@@ -54,10 +67,15 @@ void TMethods::PrepareOnLineAuthorization() {
 
 void TMethods::RunOperation() {
     // The host's timers run while an operation waits, and a second call from one of them would pay twice.
-    if (std::exchange(running_, true)) throw EErrorDrv(kResultWrongSequence);
+    CheckNoOperation();
+    running_ = true;
     const ScopeExit done([this] { running_ = false; });
 
     if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
+    // Nothing clears the reader's text after an operation, so a payment or refund that the host wrote no track for
+    // would charge the previous customer's card. A cancellation may go by the track of the operation that it cancels.
+    const ScopeExit trackUsed([this] { TrackWritten = false; });
+    if (!TrackWritten && (TakesNewCard(OperationType) || TakesNewCard(preparedOperation_))) DataTrack2.clear();
     if (IsReaderEntry(AuthorizationType)) {
         const TTrack2 track = SplitTrack2(DataTrack2);
         CardNumber = track.CardNumber;
@@ -191,7 +209,12 @@ void TMethods::LoadSlipCounters() {
 }
 
 void TMethods::AdvanceSlipCounter(int resultCode, bool countTotal, int maximum) {
-    if (int* counter = countTotal ? &SlipCounters.Total : CounterFor(resultCode)) NextCounter(*counter, maximum);
+    if (int* counter = countTotal ? &SlipCounters.Total : CounterFor(resultCode)) {
+        NextCounter(*counter, maximum);
+    } else {
+        // The number of the operation before is not this one's.
+        SlipNumber = 0;
+    }
     SaveSlipCounters();
 }
 

@@ -19,6 +19,9 @@ public:
     virtual void PrepareOnLineAuthorization();
     // OnLineAuthorization: the protocol's exchange, then its slip.
     void RunOperation();
+    // The host's timers run while an operation waits behind a window. A preparation, a report step or the service
+    // menu called from one would undo what the operation stands on, so until it ends they fail as a second one does.
+    void CheckNoOperation() const;
 
     // These fail with kResultNotSupported unless the protocol has them.
     virtual void BeginReport();
@@ -97,4 +100,5 @@ private:
 
     unsigned settingsKeyNumber_;
     bool running_ = false;
+    TOperationType preparedOperation_ = TOperationType::Payment;
 };

@@ -43,6 +43,11 @@ void TCustomMethods::SetDataTracks(const std::string& tracks) {
     SetDataTrack2(ExtractTrack2(tracks, DataTracksFormat));
 }
 
+void TCustomMethods::SetDataTrack2(const std::string& track) {
+    DataTrack2 = track;
+    TrackWritten = true;
+}
+
 void TCustomMethods::SetTerminalNumber(int number) {
     Require(number >= 1 && number <= 999, kResultBadTerminalNumber);
     TerminalNumber = number;

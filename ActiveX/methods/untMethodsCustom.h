@@ -34,7 +34,7 @@ public:
     virtual void SetCardNumber(const std::string& number);
     virtual void SetCardExpDate(const std::string& date);
     virtual void SetDataTracks(const std::string& tracks);
-    virtual void SetDataTrack2(const std::string& track) { DataTrack2 = track; }
+    virtual void SetDataTrack2(const std::string& track);
     virtual void SetTerminalNumber(int number);
     virtual void SetReferenceNumber(const std::string& number) { ReferenceNumber = number; }
     virtual void SetAccount(const std::string& account) { Account = account; }
@@ -178,6 +178,9 @@ protected:
         Properties = std::make_unique<Settings>();
         return static_cast<Settings&>(*Properties);
     }
+
+    // DataTracks or DataTrack2 has been written since the last operation ended.
+    bool TrackWritten = false;
 
     // SetOperationType for a protocol that knows these.
     void AcceptOperationType(TOperationType type, std::initializer_list<TOperationType> known);

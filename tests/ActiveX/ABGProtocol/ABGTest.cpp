@@ -272,6 +272,37 @@ TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
 }
 
+TEST_F(ABG, AHostsTimerCanNeitherPrepareNorReportWhileASaleWaits) {
+    std::vector<int> codes;
+    driver.Operator.ExpectProgress().Do([&](const Dialog&) {
+        for (const char* method : {"PrepareOnLineAuthorization", "BeginReport", "AddToReport", "EndReport",
+                                   "ServiceMenu", "OnLineAuthorization"}) {
+            codes.push_back(driver.Call(method));
+        }
+        bank.Answer(Answer());
+    });
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_THAT(codes, Each(-10));
+    EXPECT_THAT(driver.Slip(), Contains(HasSubstr("Код автор.:")));
+    EXPECT_EQ(driver.GetInt("AuthState"), 0);
+    EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    EXPECT_EQ(driver.Report(1), 0);
+}
+
+TEST_F(ABG, OnlyAnOperationThatCountsHasASlipNumber) {
+    driver.SetProtocolSettings({{"CancelTrans", "1"}});
+    // A refusal, and a reversal of the sale, advance no counter.
+    const std::tuple<int, std::string, int, int> cases[] = {
+        {0, Answer(), 0, 1}, {0, Refusal("6"), -10006, 0}, {2, Answer(), 0, 0}, {0, Answer(), 0, 2}};
+    for (const auto& [operation, answer, code, number] : cases) {
+        bank.Answer(answer);
+        if (code) driver.Operator.Expect("Запрос отклонен банком").Press("ОК");
+        EXPECT_EQ(driver.Authorize(operation, 1, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", kKey}}), code);
+        EXPECT_EQ(driver.GetInt("SlipNumber"), number);
+        EXPECT_THAT(driver.Slip(), Contains(HasSubstr("№")).Times(number ? 1 : 0)) << number;
+    }
+}
+
 TEST_F(ABG, FinancialReportIsADbaseTableOfTheApprovedRecords) {
     CreateEmptyFile(driver.PathDB() + "R0000005.001");
     ASSERT_EQ(driver.Report(0, {Journal("0"), Journal("4"), Journal("0", 4)}), 0);

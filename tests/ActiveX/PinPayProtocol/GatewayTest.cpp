@@ -63,6 +63,15 @@ TEST_F(PinPay, ConnectsWithTheSettingsOfTheMoment) {
     EXPECT_THAT(gate.Calls.back(), StartsWith("CreateConnection d.invalid:80 key=abc "));
 }
 
+TEST_F(PinPay, AChangedDeviceSettingReconnectsOnlyTheNextPreparation) {
+    driver.Set({{"ResponseTimeout", 40}, {"OperationType", kFinish}});
+    gate.Calls.clear();
+    for (int preparation = 0; preparation < 3; ++preparation) {
+        EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    }
+    EXPECT_THAT(gate.CallsOf("CreateConnection"), SizeIs(1));
+}
+
 TEST(PinPaySettings, DefaultsDifferBetweenTheTextAndTheRegistry) {
     TPinPayProperties settings;
     const auto text = [](const char* confirm, const char* timeout, const char* period) {

@@ -177,21 +177,24 @@ TEST_F(Trpos, Requests) {
     EXPECT_EQ(LastRequest(), Field(1, "PUR") + Field(2, "07") + Field(17, "05") + Field(3, "0000000007") + kRoubles);
 }
 
-TEST_F(Trpos, OnlyASaleSendsATrackThatIsNotNew) {
+TEST_F(Trpos, AnOperationSendsOnlyATrackWrittenForItOrTheOneItCancels) {
     driver.SetProtocolSettings({{"TypeCardReader", "0"}});
+    const std::string track = Field(6, "1122=2708");
     const struct {
         int Operation;
         Driver::Properties Card;
         std::string Track;
     } cases[] = {
-        {kSale, {{"DataTracks", ";11 22=2708x?"}}, Field(6, "1122=2708")},
-        {kSale, {}, Field(6, "1122=2708")},
+        {kSale, {{"DataTracks", ";11 22=2708x?"}}, track},
+        {kCancelSale, {}, track},
+        {kSale, {}, Field(6, "")},
         {kRefund, {}, ""},
-        {kRefund, {{"DataTracks", ";1122=2708?"}}, Field(6, "1122=2708")},
-        {kCancelSale, {}, ""},
+        {kCancelRefund, {}, ""},
+        {kRefund, {{"DataTracks", ";1122=2708?"}}, track},
         {kRefund, {{"DataTrack2", "33=2801"}}, Field(6, "33=2801")},
     };
     for (const auto& row : cases) {
+        SCOPED_TRACE(&row - cases);
         Reply({kYes});
         EXPECT_EQ(driver.Authorize(row.Operation, 1, row.Card), 0);
         EXPECT_THAT(LastRequest(), EndsWith(Amount("100") + row.Track + kRoubles));

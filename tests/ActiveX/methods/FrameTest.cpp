@@ -78,12 +78,13 @@ TEST(Properties, ARefusedValueIsNotStored) {
 TEST(Frame, NeedsAPreparationAndSplitsOnlyAReadersTrack) {
     Card card;
     EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), -2005);
-    card.DataTrack2 = "4276=2708101";
+    card.SetDataTrack2("4276=2708101");
     card.CardNumber = "typed";
     card.AuthorizationType = KeyboardPIN;
     card.AuthCode = "earlier";
     EXPECT_EQ(card.Run(), 0);
     EXPECT_THAT(std::tie(card.CardNumber, card.AuthCode), FieldsAre("typed", ""));
+    card.SetDataTrack2("4276=2708101");
     card.AuthorizationType = ReaderPIN;
     EXPECT_EQ(card.Run(), 0);
     EXPECT_THAT(std::tie(card.CardNumber, card.CardExpDate), FieldsAre("4276", "01.08.2027"));
@@ -132,7 +133,7 @@ TEST(Frame, SlipCounters) {
     using enum TTransType;
     EXPECT_THAT((std::vector{next(0, Sale), next(-10006, Sale), next(0, Sale), next(0, Refund), next(0, Refund),
                              next(-10047, Refund), next(-5, Sale, true), next(-5, Void, true)}),
-                ElementsAre(9999, 9999, 1, 1, 2, 1, 1, 2));
+                ElementsAre(9999, 0, 1, 1, 2, 1, 1, 2));
     EXPECT_EQ(RegReadInteger(DeviceKey(1), "SlipNumberRefund", 0), 2);
 }
 
