@@ -142,12 +142,13 @@ TTSReply TTSMethods::Authorize(const TTSAuthorization& authorization) {
     receipt_.clear();
     ResponseCode.clear();
     const TTSReply reply = link_.Authorize(BuildTSAuthRequest(authorization), ResponseTimeout);
-    receipt_ = reply.ReceiptText;
+    // A reply to another request belongs to another transaction, perhaps another customer's: none of it is kept.
     if (reply.Mismatch) {
         throw EErrorDrv(
             kResultServerLinkError,
             {.Extra = "Некорректные данные от сервера TRSYS. Повторный запрос таймаута.", .Flags = kErrorPrintSlip});
     }
+    receipt_ = reply.ReceiptText;
 
     ResponseCode = reply.Approval == TTSApproval::Approved ? kCodeSuccess : reply.ResponseCode.value_or("");
     if (ResponseCode.empty() && reply.Approval == TTSApproval::NotStated) throw EErrorDrv(kResultServerLinkError);

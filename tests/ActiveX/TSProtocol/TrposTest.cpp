@@ -224,7 +224,7 @@ TEST_F(Trpos, Replies) {
         {kSale, Frame(kNo), -10000, "Отказано ()", "", false, true},
         {kSale, Frame(Code("TT") + kNo + slip), -10008, "Не удалось связаться с банком", "TT", true, false},
         {kSale, stray + Frame(Code("Z1")), -10000, "Отклонено картой (Z1)", "Z1", false, true},
-        {kSale, stray + stray, -2007, "Некорректные данные от сервера TRSYS", "", true, false},
+        {kSale, stray + stray, -2007, "Некорректные данные от сервера TRSYS", "", false, false},
         {kSale, Frame(""), -2007, "Ошибка связи с сервером", "", false, false},
         {kRefund, Frame(Field(0xA1, "?") + slip), -2007, "Ошибка связи с сервером", "", false, false},
         {kCancelSale, Frame(Code("")), -2007, "Ошибка связи с сервером", "", false, false},
