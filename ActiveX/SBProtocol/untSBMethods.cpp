@@ -40,6 +40,8 @@ void TSBMethods::PrepareOnLineAuthorization() {
 }
 
 void TSBMethods::DoOnLineAuthorization() {
+    // Should this fail before the library answers, the code of the operation before must not pass for its answer.
+    ResponseCode.clear();
     TransID = 0;
     TerminalID.clear();
     MerchNumber.clear();
@@ -71,6 +73,11 @@ void TSBMethods::CreateSlip(int) {
 // A host's record holds the centre's "00" where the table has "0".
 int TSBMethods::ResponseCodeToResult(const std::string& responseCode) const {
     return ProtocolErrorCode(SBErrorTable, StripLeadingZeros(Trim(responseCode)));
+}
+
+void TSBMethods::BeginSystemReport() {
+    ResponseCode.clear();
+    LocateLibrary();
 }
 
 void TSBMethods::EndSystemReport() {

@@ -20,7 +20,7 @@ protected:
     int ResponseCodeToResult(const std::string& responseCode) const override;
     TOperationField JournalField() const override { return TOperationField::TransType; }
     TOperationField TotalsField() const override { return TOperationField::TransType; }
-    void BeginSystemReport() override { LocateLibrary(); }
+    void BeginSystemReport() override;
     void EndSystemReport() override;
 
 private:

@@ -60,6 +60,8 @@ void TTSMethods::PrepareOnLineAuthorization() {
 }
 
 void TTSMethods::DoOnLineAuthorization() {
+    // Should this fail before the host answers, the code of the operation before must not pass for its answer.
+    ResponseCode.clear();
     ServiceOperator.clear();
     TTSAuthorization operation = DescribeOperation();
     // After a failure too: the host may want to cancel what it never got an answer to.
@@ -195,6 +197,7 @@ void TTSMethods::AddReceipt(bool withTexts) {
 }
 
 void TTSMethods::EndSystemReport() {
+    ResponseCode.clear();
     ServiceExchange(BuildTSCloseRequest(Header()));
     if (ResponseCode == kCodeUnfinishedTransaction) {
         AutoCancel(Header(), {}, {});
@@ -207,6 +210,7 @@ void TTSMethods::EndSystemReport() {
 
 void TTSMethods::ServiceMenu() {
     Slip.Clear();
+    ResponseCode.clear();
     ServiceExchange(BuildTSServiceRequest(Header()));
     AddReceipt(false);
     RaiseProtocolError(kTSErrors, ResponseCode);

@@ -125,6 +125,35 @@ TEST_F(Sberbank, AmountNeverWraps) {
     EXPECT_EQ(bank.Calls.at(0).Record, Record(1, "\xFF\xFF\xFF\xFF"));
 }
 
+TEST_F(Sberbank, APaymentTakesNoTrackOfTheOperationBefore) {
+    // A cancellation goes by the card that it cancels.
+    const std::tuple<int, Driver::Properties, std::string> cases[] = {
+        {0, {{"DataTracks", ';' + kTestTrack + '?'}}, kTestTrack}, {2, {}, kTestTrack}, {0, {}, ""}, {1, {}, ""},
+        {1, {{"DataTrack2", "4276=2708"}}, "4276=2708"},
+    };
+    for (const auto& [operation, card, track] : cases) {
+        EXPECT_EQ(driver.Authorize(operation, 1, card), 0);
+        EXPECT_EQ(bank.Calls.back().Track, track) << operation;
+    }
+}
+
+TEST_F(Sberbank, AFailureBeforeAnAnswerLeavesNoResponseCodeOfTheOperationBefore) {
+    const std::pair<std::function<int()>, int> cases[] = {
+        {[&] { return Sale(42949672.96); }, -1019},
+        {[&] {
+             driver.Set("PathAC", TestFolder() + "Missing");
+             return driver.Report(0);
+         },
+         -1002},
+    };
+    for (const auto& [fail, code] : cases) {
+        ASSERT_EQ(Sale(), 0);
+        ASSERT_EQ(driver.GetText("ResponseCode"), "00");
+        EXPECT_EQ(fail(), code);
+        EXPECT_EQ(driver.GetText("ResponseCode"), "");
+    }
+}
+
 TEST_F(Sberbank, AnswerFields) {
     const std::tuple<PilotAnswer, const char*, std::string> cases[] = {
         {{.CardType = 9}, "CardType", "SBERCARD"},

@@ -244,6 +244,30 @@ TEST_F(Trpos, Replies) {
     EXPECT_THAT(host.Requests(), SizeIs(std::size(cases)));
 }
 
+TEST_F(Trpos, AFailureBeforeAnAnswerLeavesNoResponseCodeOfTheOperationBefore) {
+    const auto sale = [&] { return driver.Authorize(kSale, 1); };
+    const auto dayClose = [&] { return driver.Report(0); };
+    const auto serviceMenu = [&] { return driver.Call("ServiceMenu"); };
+    // The terminal number is checked before a request goes out; with the short time-out the host stays silent.
+    const std::tuple<const char*, int, std::function<int()>, int> cases[] = {
+        {"TerminalNumber", 100, sale, -1036},
+        {"TerminalNumber", 100, dayClose, -1036},
+        {"ResponseTimeout", 1, dayClose, -2003},
+        {"ResponseTimeout", 1, serviceMenu, -2003},
+    };
+    for (const auto& [property, value, fail, code] : cases) {
+        SCOPED_TRACE(code);
+        driver.Set({{"TerminalNumber", 1}, {"ResponseTimeout", 30}});
+        Reply({kYes});
+        ASSERT_EQ(sale(), 0);
+        ASSERT_EQ(driver.GetText("ResponseCode"), "00");
+        driver.Set(property, value);
+        if (code == -2003) host.Answer({""});
+        EXPECT_EQ(fail(), code);
+        EXPECT_EQ(driver.GetText("ResponseCode"), "");
+    }
+}
+
 TEST_F(Trpos, AnUnfinishedTransactionIsCancelledAndTheSaleRepeated) {
     driver.Set("EnableKeyboardCardEntry", true);
     const auto sell = [&] {
