@@ -46,7 +46,11 @@ bool PathExists(const std::string& path) {
 }
 
 void DeleteFilesByMask(const std::string& folder, const std::string& mask) {
-    for (const std::string& name : FindFiles(folder + mask)) {
+    DeleteFiles(folder, FindFiles(folder + mask));
+}
+
+void DeleteFiles(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
         const std::string path = folder + name;
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (!DeleteFileA(path.c_str())) RaiseLastError();

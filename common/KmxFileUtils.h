@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/rtl/Handles.h"
 
@@ -16,6 +17,7 @@ std::string GetTempFolder();
 bool PathExists(const std::string& path);
 // Takes read-only, hidden and system files too. `folder` ends with a backslash.
 void DeleteFilesByMask(const std::string& folder, const std::string& mask);
+void DeleteFiles(const std::string& folder, const std::vector<std::string>& names);
 
 // These create the file or replace its content, and return the number of bytes written.
 void CreateEmptyFile(const std::string& fileName);

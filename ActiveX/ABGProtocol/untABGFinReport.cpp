@@ -8,6 +8,7 @@
 #include "common/rtl/Numbers.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/rtl/Text.h"
 
 namespace {
 
@@ -19,11 +20,21 @@ constexpr TDbfField kFields[] = {
     {"txn_date", Date, 8},  {"txn_time", Text, 6}, {"txn_type", Number, 1},
 };
 
+// "R", seven characters and the extension. Windows' wildcard also takes shorter names, and long names by their short
+// form, which are no reports of ours.
+std::vector<std::string> FindReports(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> reports = FindFiles(folder + "R*" + extension);
+    std::erase_if(reports, [&](const std::string& name) {
+        return name.size() != 8 + extension.size() || !SameText(name.substr(0, 1), "R") ||
+               !SameText(name.substr(8), extension);
+    });
+    return reports;
+}
+
 // The client removes each report that it has taken. With none left a new series begins, and the archive is cleared.
 std::string NextFileName(const std::string& pathAC, const std::string& pathDB, const std::string& extension) {
-    const std::string mask = "R???????" + extension;
-    const auto waiting = FindFiles(pathAC + mask);
-    if (waiting.empty()) DeleteFilesByMask(pathDB, mask);
+    const auto waiting = FindReports(pathAC, extension);
+    if (waiting.empty()) DeleteFiles(pathDB, FindReports(pathDB, extension));
     const int last = waiting.empty() ? 0 : StrToInt(std::ranges::max(waiting).substr(1, 7));
     return Format("R%.7d%s", last + 1, extension);
 }

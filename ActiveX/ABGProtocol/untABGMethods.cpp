@@ -35,7 +35,7 @@ void TABGMethods::PrepareOnLineAuthorization() {
 
 void TABGMethods::DoOnLineAuthorization() {
     WriteRequest();
-    client_->WaitForAnswer("Производится авторизация. Подождите...", ResponseTimeout);
+    client_->WaitForAnswer({.Message = "Производится авторизация. Подождите...", .Timeout = ResponseTimeout});
     ReadAnswer();
     ClearAuthState();
 }
@@ -47,7 +47,9 @@ TFolderConversation TABGMethods::Conversation() const {
         .Request = Format("$int__i$.%.3d", Terminal()),
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .Temporary = Format("kelvor%.3d.tmp", Terminal()),
-        .Conceal = ConcealABGRecord,
+        .AnswerSize = kABGRecordSize,
+        .ConcealRequest = ConcealABGRecord,
+        .ConcealAnswer = ConcealABGRecord,
     });
 }
 

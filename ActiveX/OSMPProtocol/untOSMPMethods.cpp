@@ -31,6 +31,7 @@ void TOSMPMethods::MakeFileNames() {
         .PathDB = PathDB,
         .Request = Format("$int__i$.%.3d", Terminal()),
         .Answer = Format("$int__o$.%.3d", Terminal()),
+        .AnswerSize = kOSMPRecordSize,
     });
     terminal_->CheckNoLeftovers();
     terminal_->ClearArchive();
@@ -39,9 +40,11 @@ void TOSMPMethods::MakeFileNames() {
 void TOSMPMethods::DoOnLineAuthorization() {
     Slip.Clear();
     FailingByDefaultWith(kResultFileError, [&] { WriteRequest(); });
-    terminal_->WaitForAnswer(IsCheckStage() ? "Запрашивается разрешение платежа. Ожидание ответа. Подождите..."
-                                            : "Производится начисление платежа. Ожидание ответа. Подождите...",
-                             ResponseTimeout, kErrorPrintSlip);
+    terminal_->WaitForAnswer({.Message = IsCheckStage()
+                                             ? "Запрашивается разрешение платежа. Ожидание ответа. Подождите..."
+                                             : "Производится начисление платежа. Ожидание ответа. Подождите...",
+                              .Timeout = ResponseTimeout,
+                              .FlagsWhenTaken = kErrorPrintSlip});
     ReadAnswer();
     NeedAccount = false;
     StampTransaction();

@@ -4,31 +4,77 @@
 #include "common/KmxLog.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
-#include "common/rtl/Text.h"
 #include "common/ui/KmxProgressForm.h"
 
 namespace {
 
-constexpr int kPollIntervalMs = 1000;
-
 // How the progress window ends.
-enum TWaitResult { kAnswerReady = 1, kRequestNotTaken = 100, kNoAnswer = 101 };
+enum TWaitResult { kDone = 1, kRequestNotTaken = 100, kNoAnswer = 101, kWithdrawn = 102 };
+
+// Nobody else has it open, and it is no shorter than `size`.
+bool IsWhole(const std::string& path, size_t size) {
+    const TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
+    const DWORD length = GetFileSize(file.Get(), nullptr);
+    return length != INVALID_FILE_SIZE && length >= size;
+}
 
 }  // namespace
+
+TFolderConversation::TWaiting::TWaiting(const TFolderConversation& conversation,
+                                        std::function<void(TWaiting&)> onCancel)
+    : conversation_(conversation), onCancel_(std::move(onCancel)) {}
+
+void TFolderConversation::TWaiting::Restart(std::string_view message) {
+    if (!message.empty()) message_ = message;
+    progress_->SetPosition(0);
+    progress_->SetMessage(message_);
+}
+
+bool TFolderConversation::TWaiting::Withdraw() {
+    if (!conversation_.WithdrawRequest()) return false;
+    progress_->SetModalResult(kWithdrawn);
+    return true;
+}
+
+void TFolderConversation::TWaiting::DisableCancel() {
+    cancelEnabled_ = false;
+    progress_->Button().SetEnabled(false);
+}
+
+void TFolderConversation::TWaiting::Cancel() {
+    if (cancelEnabled_ && onCancel_) onCancel_(*this);
+}
 
 TFolderConversation::TFolderConversation(TFiles files)
     : files_(std::move(files)),
       request_(files_.PathAC + files_.Request),
       answer_(files_.PathAC + files_.Answer),
-      temporary_(files_.Temporary.empty() ? TempNameFor(request_) : files_.PathAC + files_.Temporary) {}
+      temporary_(files_.Temporary.empty() ? TempNameFor(request_) : files_.PathAC + files_.Temporary) {
+    if (files_.RequestArchive.empty()) files_.RequestArchive = files_.Request;
+    if (files_.AnswerArchive.empty()) files_.AnswerArchive = files_.Answer;
+}
 
 void TFolderConversation::CheckNoLeftovers() const {
-    if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
+    bool left = FileExists(request_) || FileExists(answer_);
+    for (const auto* names : {&files_.Companions, &files_.Blocking}) {
+        for (const std::string& name : *names) left = left || FileExists(files_.PathAC + name);
+    }
+    if (left) throw EErrorDrv(kResultLeftoverFiles);
 }
 
 void TFolderConversation::ClearArchive() const {
-    DeleteFileA((files_.PathDB + files_.Request).c_str());
-    DeleteFileA((files_.PathDB + files_.Answer).c_str());
+    DeleteFileA((files_.PathDB + files_.RequestArchive).c_str());
+    DeleteFileA((files_.PathDB + files_.AnswerArchive).c_str());
+    for (const std::string& name : files_.Companions) DeleteFileA((files_.PathDB + name).c_str());
+    for (const std::string& name : files_.Flags) DeleteFlag(name);
+}
+
+void TFolderConversation::WriteFile(const std::string& name, std::string_view content) const {
+    const std::string path = files_.PathAC + name;
+    ScopeExit removeTemporary([&] { DeleteFileA(TempNameFor(path).c_str()); });
+    WriteFileSafe(path, content);
+    removeTemporary.Dismiss();
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
@@ -40,56 +86,118 @@ void TFolderConversation::WriteRequest(std::string_view record) const {
     removeTemporary.Dismiss();
 }
 
-void TFolderConversation::WaitForAnswer(std::string_view message, int timeoutSeconds, unsigned flagsWhenTaken) const {
-    std::unique_ptr<TKmxProgressForm> progress;
-    progress = TKmxProgressForm::CreatePolling(0, timeoutSeconds, {}, {}, kPollIntervalMs, [&] {
-        if (AnswerIsReady()) {
-            progress->SetModalResult(kAnswerReady);
-        } else if (!progress->Step(1)) {
-            progress->SetModalResult(WithdrawRequest() ? kRequestNotTaken : kNoAnswer);
-        }
-    });
-    progress->SetMessage(message);
+void TFolderConversation::CreateFlag(const std::string& name) const {
+    CreateEmptyFile(files_.PathAC + name);
+}
 
-    const int result = progress->ShowModal();
-    if (result == kAnswerReady) return;
+bool TFolderConversation::DeleteFlag(const std::string& name) const {
+    return DeleteFileA((files_.PathAC + name).c_str());
+}
+
+void TFolderConversation::WaitUntilTaken(const TWait& wait) const {
+    Wait(wait, false);
+}
+
+void TFolderConversation::WaitForAnswer(const TWait& wait) const {
+    Wait(wait, true);
+}
+
+void TFolderConversation::Wait(const TWait& wait, bool answer) const {
+    TWaiting waiting(*this, wait.OnCancel);
+    TNotifyEvent onCancel;
+    if (!wait.CancelCaption.empty()) onCancel = [&] { waiting.Cancel(); };
+    waiting.progress_ =
+        TKmxProgressForm::CreatePolling(0, wait.Timeout, wait.CancelCaption, onCancel, wait.IntervalMs, [&] {
+            TKmxProgressForm& progress = *waiting.progress_;
+            const TTick tick = wait.OnTick ? wait.OnTick(waiting) : TTick::GoOn;
+            if (tick == TTick::Restart) waiting.Restart();
+            // A hook may have withdrawn the request.
+            if (progress.ModalResult() != 0) return;
+            const bool done = tick == TTick::AnswerReady ||
+                              (answer ? AnswerIsReady() && (!wait.Accept || wait.Accept()) : !FileExists(request_));
+            if (done) return progress.SetModalResult(kDone);
+            if (progress.Step(1)) return;
+            if (WithdrawRequest()) return progress.SetModalResult(kRequestNotTaken);
+            if (answer && wait.OnTimeout && wait.OnTimeout(waiting)) return;
+            progress.SetModalResult(answer ? kNoAnswer : kDone);
+        });
+    waiting.message_ = wait.Message;
+    waiting.cancelEnabled_ = !wait.CancelCaption.empty();
+    waiting.progress_->SetMessage(wait.Message);
+
+    const int result = waiting.progress_->ShowModal();
+    if (result == kDone) return;
+    if (result == kWithdrawn) throw EErrorDrv(kResultInterrupted);
     // Anything else means that the window was closed from outside, as when the host is told to quit.
     const bool notTaken = result == kRequestNotTaken || (result != kNoAnswer && WithdrawRequest());
-    throw notTaken ? EErrorDrv(kResultTimeout) : EErrorDrv(kResultTimeoutAfterRequest, {.Flags = flagsWhenTaken});
+    throw notTaken ? EErrorDrv(kResultTimeout) : EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
 }
 
 std::string TFolderConversation::ReadAnswer(size_t size) const {
     return ReadFileExact(answer_, size);
 }
 
+std::string TFolderConversation::ReadWholeAnswer() const {
+    return ReadFileToStr(answer_);
+}
+
+TFolderConversation::TAnswerStart TFolderConversation::ReadAnswerStart(size_t size) const {
+    std::string bytes = ReadFileToStr(answer_);
+    const size_t fileSize = bytes.size();
+    if (bytes.size() > size) bytes.resize(size);
+    return {std::move(bytes), fileSize};
+}
+
+std::string TFolderConversation::ReadFile(const std::string& name) const {
+    return ReadFileToStr(files_.PathAC + name);
+}
+
 void TFolderConversation::ArchiveAnswer() const {
-    Archive(answer_, files_.Answer);
+    File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
+    for (const std::string& name : files_.Companions) {
+        const std::string path = files_.PathAC + name;
+        if (FileExists(path)) File(path, path, name, {});
+    }
 }
 
 bool TFolderConversation::AnswerIsReady() const {
-    // An answer that lies beside our request belongs to an earlier one.
-    return !FileExists(request_) && FileExists(answer_);
-}
-
-bool TFolderConversation::WithdrawRequest() const {
-    // By a rename, so that the client gets the request whole or not at all. One that cannot be moved stays where it is.
-    if (MoveFileExA(request_.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        Archive(temporary_, files_.Request);
-    } else if (!FileExists(request_)) {
-        return false;
+    // An answer that lies beside our request belongs to an earlier one. One that is being written in place is locked,
+    // or still short.
+    if (FileExists(request_) || !IsWhole(answer_, files_.AnswerSize)) return false;
+    for (const std::string& name : files_.Companions) {
+        const std::string path = files_.PathAC + name;
+        if (FileExists(path) && !IsWhole(path, 0)) return false;
     }
-    if (FileExists(answer_)) ArchiveAnswer();
     return true;
 }
 
-void TFolderConversation::Archive(const std::string& path, const std::string& name) const {
+bool TFolderConversation::WithdrawRequest() const {
+    // A request that cannot be renamed away has been taken, or is being taken: the client may act on it.
+    if (!TakeAway(request_)) return false;
+    File(temporary_, request_, files_.RequestArchive, files_.ConcealRequest);
+    if (FileExists(answer_)) File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
+    for (const std::string& name : files_.Companions) {
+        const std::string path = files_.PathAC + name;
+        if (TakeAway(path)) File(temporary_, path, name, {});
+    }
+    for (const std::string& name : files_.Flags) DeleteFlag(name);
+    return true;
+}
+
+bool TFolderConversation::TakeAway(const std::string& path) const {
+    return MoveFileExA(path.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+void TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,
+                               const std::function<void(std::string&)>& conceal) const {
     try {
-        std::string record = ReadFileToStr(path);
-        if (files_.Conceal) files_.Conceal(record);
-        // The two settings may be spellings of one folder, where the client would take a copy for a request.
-        if (!SameText(files_.PathDB, files_.PathAC)) WriteStrToFile(files_.PathDB + name, record);
+        std::string record = ReadFileToStr(source);
+        if (conceal) conceal(record);
+        const std::string copy = files_.PathDB + copyName;
+        // Where it came from, a copy would be taken for the file itself.
+        if (!SameFolder(ExtractFilePath(copy), ExtractFilePath(origin))) WriteStrToFile(copy, record);
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
     }
-    DeleteFileA(path.c_str());
+    DeleteFileA(source.c_str());
 }

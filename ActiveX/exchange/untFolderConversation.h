@@ -1,47 +1,141 @@
 // A conversation with a client program through a shared folder: we put a request file there, the client takes it away
 // and puts an answer file in its place. What was exchanged last is kept in an archive folder.
+//
+// The client is never asked what it has done: a request that is still there can be taken back, by a rename, and one
+// that cannot be renamed has been taken. An answer counts only once it is whole.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ActiveX/base/untErrors.h"
+
+class TKmxProgressForm;
 
 class TFolderConversation {
 public:
     struct TFiles {
-        // The two folders end with a backslash; the rest are bare names.
+        // The two folders end with a backslash. The other names are in PathAC, perhaps in a folder below it.
         std::string PathAC;
         std::string PathDB;
         std::string Request;
         std::string Answer;
+        // Their copies in PathDB. Empty: the names above.
+        std::string RequestArchive;
+        std::string AnswerArchive;
         // The request is written under this name first. Empty: its own name with "#" for the extension.
         std::string Temporary;
-        // Blanks the secrets of a request or an answer, for the archive's copy.
-        std::function<void(std::string& record)> Conceal;
+        // A shorter answer is still being written.
+        size_t AnswerSize = 0;
+        // Further files of one exchange, ours or the client's: each is a leftover, and is filed under its own name
+        // with the answer or with a withdrawn request.
+        std::vector<std::string> Companions;
+        // Files of another exchange that block this one as its own leftovers do.
+        std::vector<std::string> Blocking;
+        // Empty files that only signal. A withdrawn request and ClearArchive take them away.
+        std::vector<std::string> Flags;
+        // Blank the secrets of a request and of an answer, for the archive's copy.
+        std::function<void(std::string& record)> ConcealRequest;
+        std::function<void(std::string& record)> ConcealAnswer;
     };
 
+    // What a hook may do to the wait that calls it.
+    class TWaiting {
+    public:
+        // Sets the gauge back to its start, showing `message`, or the last message again.
+        void Restart(std::string_view message = {});
+        // By a rename. True when the request was still there; the wait then ends with kResultInterrupted.
+        bool Withdraw();
+        bool CancelEnabled() const { return cancelEnabled_; }
+        void DisableCancel();
+        // As if the operator had pressed it.
+        void Cancel();
+
+    private:
+        friend class TFolderConversation;
+        TWaiting(const TFolderConversation& conversation, std::function<void(TWaiting&)> onCancel);
+
+        const TFolderConversation& conversation_;
+        std::function<void(TWaiting&)> onCancel_;
+        std::unique_ptr<TKmxProgressForm> progress_;
+        std::string message_;
+        bool cancelEnabled_ = false;
+    };
+
+    enum class TTick { GoOn, Restart, AnswerReady };
+
+    struct TWait {
+        std::string Message;
+        // In ticks.
+        int Timeout = 0;
+        int IntervalMs = 1000;
+        // For kResultTimeoutAfterRequest.
+        unsigned FlagsWhenTaken = kErrorNoFlags;
+        // Before the answer is looked for. It may restart the gauge, or end the wait itself.
+        std::function<TTick(TWaiting&)> OnTick;
+        // Empty: no cancel button.
+        std::string CancelCaption;
+        std::function<void(TWaiting&)> OnCancel;
+        // The time is up and the client has the request. True to wait on, when the hook has restarted the gauge.
+        std::function<bool(TWaiting&)> OnTimeout;
+        // An answer that lies ready. False when the hook has filed it as another's, to wait on for ours.
+        std::function<bool()> Accept;
+    };
+
+    // Whatever a hook throws ends the wait and comes out of it.
     explicit TFolderConversation(TFiles files);
 
     // Fails with kResultLeftoverFiles while a request or an answer of an unfinished operation lies in the folder.
     void CheckNoLeftovers() const;
+    // The copies in PathDB, and the flags.
     void ClearArchive() const;
 
+    // A file of the exchange other than the request, written so that the client never sees half of it.
+    void WriteFile(const std::string& name, std::string_view content) const;
     // Checks for leftovers once more. The client never sees half a request.
     void WriteRequest(std::string_view record) const;
-    // Looks once a second, behind a progress window. Fails with kResultTimeout when the client has not taken the
-    // request, which is then withdrawn, and with kResultTimeoutAfterRequest and `flagsWhenTaken` when it has.
-    void WaitForAnswer(std::string_view message, int timeoutSeconds, unsigned flagsWhenTaken = kErrorNoFlags) const;
+    // Empty; one that exists is emptied.
+    void CreateFlag(const std::string& name) const;
+    // True when there was one.
+    bool DeleteFlag(const std::string& name) const;
+
+    // Until the client has taken the request. At the time-out the request is withdrawn and that fails with
+    // kResultTimeout, unless the client has just taken it.
+    void WaitUntilTaken(const TWait& wait) const;
+    // Until the answer is ready. Fails with kResultTimeout when the client has not taken the request, which is then
+    // withdrawn, and with kResultTimeoutAfterRequest and FlagsWhenTaken when it has.
+    void WaitForAnswer(const TWait& wait) const;
+
     // The first `size` bytes; a shorter answer fails.
     std::string ReadAnswer(size_t size) const;
-    // Never fails: the operation's result does not depend on the archive.
+    std::string ReadWholeAnswer() const;
+    struct TAnswerStart {
+        std::string Bytes;
+        size_t FileSize;
+    };
+    // At most `size` bytes.
+    TAnswerStart ReadAnswerStart(size_t size) const;
+    // A companion, whole.
+    std::string ReadFile(const std::string& name) const;
+    // With the companions. Never fails: the operation's result does not depend on the archive.
     void ArchiveAnswer() const;
 
+    const std::string& RequestPath() const { return request_; }
+    const std::string& AnswerPath() const { return answer_; }
+
 private:
+    // For the answer, or else until the request is taken.
+    void Wait(const TWait& wait, bool answer) const;
     bool AnswerIsReady() const;
     bool WithdrawRequest() const;
-    void Archive(const std::string& path, const std::string& name) const;
+    // Moves a file away from where the client looks, by a rename. False when it is not there.
+    bool TakeAway(const std::string& path) const;
+    // Copies `source` into PathDB and deletes it; `origin` is where the file lay in PathAC.
+    void File(const std::string& source, const std::string& origin, const std::string& copyName,
+              const std::function<void(std::string&)>& conceal) const;
 
     TFiles files_;
     std::string request_;

@@ -11,6 +11,7 @@
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
+#include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/KmxSelectString.h"
 
@@ -245,6 +246,8 @@ void TMethods::CheckPathAC() const {
 void TMethods::CheckPaths() const {
     CheckPathAC();
     if (!PathExists(PathDB)) throw EErrorDrvProperty(kResultBadPathDB);
+    // The settings compare their spellings; the archive of one folder under two would hand a request over again.
+    if (SameFolder(PathAC, PathDB)) throw EErrorDrvProperty(kResultSamePaths);
 }
 
 int TMethods::GetTerminalNumberInRange(int minimum, int maximum) const {

@@ -13,6 +13,9 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension);
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// Whether two spellings name one folder as the system resolves them: forward slashes, a short name, a mapped drive and
+// its UNC path. A folder that cannot be opened is compared by its full path name.
+bool SameFolder(const std::string& left, const std::string& right);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool ForceDirectories(std::string_view folder);
 

@@ -1,16 +1,45 @@
 #include "tests/standins/FolderClient.h"
 
+#include <atomic>
+
 #include "common/KmxFileUtils.h"
+#include "common/rtl/Paths.h"
 #include "tests/support/Sandbox.h"
 
+namespace {
+
+std::string OwnFolder() {
+    static std::atomic<int> count;
+    return TestFolder("FolderClient" + std::to_string(++count));
+}
+
+void Write(HANDLE file, std::string_view part) {
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, part.data(), part.size(), &written, nullptr) && written == part.size());
+}
+
+TFileHandle OpenAlone(const std::string& path, DWORD disposition) {
+    TFileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr));
+    EXPECT_TRUE(file) << path;
+    SetFilePointer(file.Get(), 0, nullptr, FILE_END);
+    return file;
+}
+
+}  // namespace
+
 FolderClient::FolderClient(const std::string& folder, const std::string& requestName, const std::string& answerName)
-    : request_(folder + requestName), answer_(folder + answerName), thread_([this](const std::stop_token& stop) {
+    : FolderClient(std::vector<Pair>{{folder, requestName, folder, answerName}}) {}
+
+FolderClient::FolderClient(std::vector<Pair> pairs)
+    : pairs_(std::move(pairs)), own_(OwnFolder()), thread_([this](const std::stop_token& stop) {
           for (; !stop.stop_requested(); Sleep(50)) Serve();
       }) {}
 
 void FolderClient::React(Reaction reaction) {
     const std::lock_guard guard(lock_);
-    reactions_.push_back(std::move(reaction));
+    replies_.push_back({std::move(reaction), [this](const std::string& path, const std::string& answer) {
+                            WriteFileViaTemp(path, own_ + "answer", answer);
+                        }});
 }
 
 void FolderClient::Answer(const std::string& answer) {
@@ -21,26 +50,66 @@ void FolderClient::StaySilent() {
     React([](const std::string&) { return std::nullopt; });
 }
 
+void FolderClient::AnswerInPlace(const std::string& answer, size_t firstPart, int pauseMs, bool keepsOpen) {
+    const std::lock_guard guard(lock_);
+    replies_.push_back({[answer](const std::string&) { return answer; },
+                        [=](const std::string& path, const std::string& whole) {
+                            TFileHandle file = OpenAlone(path, CREATE_NEW);
+                            Write(file.Get(), std::string_view(whole).substr(0, firstPart));
+                            if (!keepsOpen) file.Reset();
+                            Sleep(pauseMs);
+                            if (!keepsOpen) file = OpenAlone(path, OPEN_EXISTING);
+                            Write(file.Get(), std::string_view(whole).substr(firstPart));
+                        }});
+}
+
 std::vector<std::string> FolderClient::Requests() const {
     const std::lock_guard guard(lock_);
-    return requests_;
+    std::vector<std::string> contents;
+    for (const auto& [name, content] : requests_) contents.push_back(content);
+    return contents;
+}
+
+std::vector<std::string> FolderClient::RequestNames() const {
+    const std::lock_guard guard(lock_);
+    std::vector<std::string> names;
+    for (const auto& [name, content] : requests_) names.push_back(name);
+    return names;
 }
 
 void FolderClient::RemoveLeftovers() const {
-    DeleteFileA(request_.c_str());
-    DeleteFileA(answer_.c_str());
+    for (const Pair& pair : pairs_) {
+        DeleteFiles(pair.RequestFolder, FindFiles(pair.RequestFolder + pair.Request));
+        DeleteFiles(pair.AnswerFolder,
+                    FindFiles(pair.AnswerFolder + (pair.Answer.empty() ? pair.Request : pair.Answer)));
+    }
 }
 
 void FolderClient::Serve() try {
     const std::lock_guard guard(lock_);
-    const std::string own = request_ + ".client";
-    if (reactions_.empty() || !MoveFileA(request_.c_str(), own.c_str())) return;
-    requests_.push_back(FileContent(own));
-    DeleteFileA(own.c_str());
-
-    const auto answer = reactions_.front()(requests_.back());
-    reactions_.pop_front();
-    if (answer) WriteFileViaTemp(answer_, own, *answer);
+    for (const Pair& pair : pairs_) {
+        if (replies_.empty()) return;
+        while (!replies_.empty() && Take(pair)) {
+        }
+    }
 } catch (const std::exception& failure) {
     ADD_FAILURE() << "The folder client failed: " << failure.what();
+}
+
+bool FolderClient::Take(const Pair& pair) {
+    for (const std::string& name : FindFiles(pair.RequestFolder + pair.Request)) {
+        // By a rename, as a client must: the driver may be taking the request back at this moment.
+        const std::string taken = own_ + "request";
+        if (!MoveFileA((pair.RequestFolder + name).c_str(), taken.c_str())) continue;
+        requests_.emplace_back(name, FileContent(taken));
+        DeleteFileA(taken.c_str());
+
+        const Reply reply = std::move(replies_.front());
+        replies_.pop_front();
+        if (const auto answer = reply.Give(requests_.back().second)) {
+            reply.Write(pair.AnswerFolder + (pair.Answer.empty() ? name : pair.Answer), *answer);
+        }
+        return true;
+    }
+    return false;
 }

@@ -1,5 +1,5 @@
-// A client program that watches an exchange folder, on its own thread. It takes one request for each reaction that
-// the test has queued; with none queued it is as good as absent.
+// A client program that watches exchange folders, on its own thread. It takes one request for each reaction that the
+// test has queued; with none queued it is as good as absent.
 #pragma once
 
 #include <deque>
@@ -15,24 +15,50 @@ public:
     // Gives the answer to a request, or nothing to stay silent.
     using Reaction = std::function<std::optional<std::string>(const std::string& request)>;
 
+    // A kind of request that it takes, and where it answers.
+    struct Pair {
+        // Each folder ends with a backslash.
+        std::string RequestFolder;
+        // May hold wildcards: whichever file matches is taken.
+        std::string Request;
+        std::string AnswerFolder;
+        // Empty: the request's own name.
+        std::string Answer;
+    };
+
     FolderClient(const std::string& folder, const std::string& requestName, const std::string& answerName);
+    // Where several requests wait, they are taken in this order.
+    explicit FolderClient(std::vector<Pair> pairs);
 
     void React(Reaction reaction);
     void Answer(const std::string& answer);
     void StaySilent();
+    // As a client that writes its answer under its final name: the first part, then after a pause the rest. Between
+    // the two it keeps the file open, or closes it.
+    void AnswerInPlace(const std::string& answer, size_t firstPart, int pauseMs, bool keepsOpen);
 
-    // The requests that it has taken.
+    // The requests that it has taken, and their names.
     std::vector<std::string> Requests() const;
+    std::vector<std::string> RequestNames() const;
     // As an administrator would after a failed exchange.
     void RemoveLeftovers() const;
 
 private:
-    void Serve();
+    using Writer = std::function<void(const std::string& path, const std::string& answer)>;
+    struct Reply {
+        Reaction Give;
+        Writer Write;
+    };
 
-    std::string request_;
-    std::string answer_;
+    void Serve();
+    // Takes one request that waits; false when none does.
+    bool Take(const Pair& pair);
+
+    std::vector<Pair> pairs_;
+    // Its own files, apart from every folder that it watches.
+    std::string own_;
     mutable std::mutex lock_;
-    std::deque<Reaction> reactions_;
-    std::vector<std::string> requests_;
+    std::deque<Reply> replies_;
+    std::vector<std::pair<std::string, std::string>> requests_;
     std::jthread thread_;
 };

@@ -57,7 +57,9 @@ public:
     }
 
     void Arrange(Behaviour behaviour) override {
-        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent;
+        // A short answer is one that is still being written.
+        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
+                             behaviour != Behaviour::CutsAnswerShort;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer());
@@ -123,7 +125,7 @@ const ProtocolData kABG{
               {Behaviour::Refuses, -10006},
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
-              {Behaviour::CutsAnswerShort, -2000},
+              {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
               {Behaviour::AnswersGarbage, -10000}},
     .ChangedSettings = {{"GenerateFinReport", "0"},
                         {"ShowErrorPrompt", "-1"},
@@ -335,4 +337,34 @@ TEST_F(ABG, FinancialReportNamesAndFailures) {
     EXPECT_EQ(driver.Report(0), -2000);
     driver.SetProtocolSettings({{"GenerateFinReport", "0"}});
     EXPECT_EQ(driver.Report(0, {Journal("0")}), 0);
+}
+
+TEST_F(ABG, AnAnswerWrittenInPlaceIsReadOnceItIsWhole) {
+    const struct {
+        size_t FirstPart;
+        bool KeepsOpen;
+        const char* Case;
+    } cases[] = {{120, false, "short for a while"}, {200, true, "whole, but still open"}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Case);
+        bank.RemoveLeftovers();
+        // The pause outlasts two of the driver's looks at the folder.
+        bank.AnswerInPlace(Answer(), row.FirstPart, 2500, row.KeepsOpen);
+        EXPECT_EQ(bank.Pay(), 0) << driver.Description();
+        EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+    }
+}
+
+TEST_F(ABG, FinancialReportSeriesTakesNoOtherNames) {
+    // Windows' wildcard also matches shorter names, and long names by their short forms.
+    for (const char* name : {"Report-of-the-day.001", "R000009.001", "R0000005.001"}) {
+        CreateEmptyFile(driver.PathDB() + name);
+    }
+    ASSERT_EQ(driver.Report(0), 0);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*"),
+                UnorderedElementsAre("Report-of-the-day.001", "R000009.001", "R0000001.001"));
+
+    for (const char* name : {"Rabcdefghij.001", "R000099.001"}) CreateEmptyFile(driver.PathAC() + name);
+    ASSERT_EQ(driver.Report(0), 0);
+    EXPECT_TRUE(FileExists(driver.PathAC() + "R0000002.001"));
 }

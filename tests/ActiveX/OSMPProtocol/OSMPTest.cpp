@@ -1,4 +1,5 @@
 #include "common/KmxFileUtils.h"
+#include "common/KmxStrUtils.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
@@ -66,7 +67,10 @@ public:
         if (const int code = CheckPayment(driver_)) return code;
         firstSlip_ = driver_.GetText("TextStr");
         firstMoment_ = Moment();
-        if (behaviour_ == Behaviour::StaysSilent) driver_.Set("ResponseTimeout", 3);
+        // A short answer is one that is still being written.
+        if (behaviour_ == Behaviour::StaysSilent || behaviour_ == Behaviour::CutsAnswerShort) {
+            driver_.Set("ResponseTimeout", 3);
+        }
         return driver_.Call("OnLineAuthorization");
     }
 
@@ -139,7 +143,7 @@ const ProtocolData kOSMP{
               {Behaviour::Refuses, -10000},
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
-              {Behaviour::CutsAnswerShort, -2000},
+              {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
               {Behaviour::AnswersGarbage, -10000}},
     .ChangedSettings = OneOperator(),
 };
@@ -236,6 +240,21 @@ TEST_F(OSMP, TransactionNumbersRunUntilTheShiftEnds) {
     EXPECT_EQ(nextNumber(), "   3");
     EXPECT_EQ(driver.Report(0), 0);
     EXPECT_EQ(nextNumber(), "   2");
+}
+
+TEST_F(OSMP, AnArchiveThatIsTheExchangeFolderUnderAnotherSpellingIsRefused) {
+    // Its copy of a withdrawn request would be booked after all.
+    char shortName[MAX_PATH];
+    ASSERT_GT(GetShortPathNameA(driver.PathAC().c_str(), shortName, sizeof shortName), 0u);
+    ASSERT_NE(shortName, driver.PathAC());
+    for (const std::string& spelling :
+         {StringReplaceAll(driver.PathAC(), "\\", "/"), std::string(shortName), driver.PathAC() + ".\\"}) {
+        SCOPED_TRACE(spelling);
+        driver.Set("PathDB", spelling);
+        EXPECT_EQ(PreparePayment(driver), -1011);
+    }
+    driver.Set("PathDB", driver.PathDB());
+    EXPECT_EQ(PreparePayment(driver), 0);
 }
 
 }  // namespace
