@@ -78,8 +78,9 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
-    // An earlier operation's answer may have come since the preparation, and would pass for this one's.
-    CheckNoLeftovers();
+    // An earlier operation's answer may have come since the preparation, and would pass for this one's. Companions
+    // may be ours, just written.
+    if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
     WriteFileViaTemp(request_, temporary_, record);

@@ -95,7 +95,7 @@ public:
 
     // A file of the exchange other than the request, written so that the client never sees half of it.
     void WriteFile(const std::string& name, std::string_view content) const;
-    // Checks for leftovers once more. The client never sees half a request.
+    // Checks for a leftover request or answer once more. The client never sees half a request.
     void WriteRequest(std::string_view record) const;
     // Empty; one that exists is emptied.
     void CreateFlag(const std::string& name) const;
