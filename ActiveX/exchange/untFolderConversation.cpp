@@ -4,6 +4,7 @@
 #include "common/KmxLog.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/Form.h"
 #include "common/ui/KmxProgressForm.h"
 
 namespace {
@@ -71,6 +72,7 @@ void TFolderConversation::ClearArchive() const {
 }
 
 void TFolderConversation::WriteFile(const std::string& name, std::string_view content) const {
+    CheckWaitCanBeShown();
     const std::string path = files_.PathAC + name;
     ScopeExit removeTemporary([&] { DeleteFileA(TempNameFor(path).c_str()); });
     WriteFileSafe(path, content);
@@ -78,6 +80,7 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
+    CheckWaitCanBeShown();
     // An earlier operation's answer may have come since the preparation, and would pass for this one's. Companions
     // may be ours, just written.
     if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
@@ -87,7 +90,19 @@ void TFolderConversation::WriteRequest(std::string_view record) const {
     removeTemporary.Dismiss();
 }
 
+void TFolderConversation::CheckWaitCanBeShown() {
+    // The wait is shown once the client has the request. A window that could not be made then would fail an operation
+    // that the client may carry out; now it fails one that nobody has seen.
+    try {
+        TForm::CheckCanBeMade();
+    } catch (const std::exception& failure) {
+        // Told as itself, not as a failure of the exchange folder's.
+        throw EErrorDrv(kResultUnknownError, {.Description = failure.what()});
+    }
+}
+
 void TFolderConversation::CreateFlag(const std::string& name) const {
+    CheckWaitCanBeShown();
     CreateEmptyFile(files_.PathAC + name);
 }
 

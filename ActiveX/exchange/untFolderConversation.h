@@ -127,6 +127,7 @@ public:
     const std::string& AnswerPath() const { return answer_; }
 
 private:
+    static void CheckWaitCanBeShown();
     // For the answer, or else until the request is taken.
     void Wait(const TWait& wait, bool answer) const;
     bool AnswerIsReady() const;

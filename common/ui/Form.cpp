@@ -227,6 +227,10 @@ TForm* TForm::FromHandle(HWND window) {
     return dynamic_cast<TForm*>(TWindow::FromHandle(window));
 }
 
+void TForm::CheckCanBeMade() {
+    DestroyWindow(CreateEmptyDialog(TFormStyle::NoCloseBox));
+}
+
 HWND TForm::OwnerWindow() {
     if (IsWindow(ApplicationHandle())) return GetAncestor(ApplicationHandle(), GA_ROOT);
     // Never a form of ours: it may be freed first, and would take what it owns with it.

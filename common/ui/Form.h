@@ -88,6 +88,8 @@ public:
     static TForm* FromHandle(HWND window);
     // The host's window that owns ours: the one it named, or else the one it has active.
     static HWND OwnerWindow();
+    // Throws what making a form now would throw. For a caller that must know before it acts that it can show its wait.
+    static void CheckCanBeMade();
     // Dispatches a message, with the dialog keys of our forms. False for WM_QUIT, which is put back for the host.
     static bool Dispatch(MSG& message);
     void RethrowFailure();

@@ -2,6 +2,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -239,6 +240,14 @@ TEST_F(ABG, LeftoversBlockAndAnUntakenRequestIsWithdrawn) {
     EXPECT_THAT(driver.Operator.ProgressMessages(), Contains("Производится авторизация. Подождите..."));
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
     EXPECT_THAT(FileContent(driver.PathDB() + "$int__i$.001"), HasSubstr(std::string(37, '*') + "   12345 "));
+}
+
+TEST_F(ABG, AWaitThatCannotBeShownStopsTheSaleBeforeTheRequest) {
+    RunWhereNoWindowCanBeMade([&] { EXPECT_EQ(bank.Pay(), -199); });
+    EXPECT_EQ(driver.Description(), "Драйвер не смог открыть окно: Доступ запрещён");
+    EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+    bank.Arrange(Behaviour::Approves);
+    EXPECT_EQ(bank.Pay(), 0);
 }
 
 TEST_F(ABG, ALateApprovalOfAnEarlierSaleDoesNotApproveThisOne) {

@@ -157,6 +157,9 @@ TEST_F(Progress, ThatCannotBeMadeSaysSo) {
     RunWhereNoWindowCanBeMade([&] {
         EXPECT_THAT([] { TKmxProgressForm form(0, 10); }, Raises("Драйвер не смог открыть окно: Доступ запрещён"));
     });
+    TKmxProgressForm form(0, 10, "Отмена");
+    op.ExpectProgress().Press("Отмена");
+    EXPECT_EQ(form.ShowModal(), IDCANCEL);
 }
 
 TEST_F(Progress, IsCancelledOnlyByItsButtonOrItsHandler) {
