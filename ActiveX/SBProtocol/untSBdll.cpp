@@ -51,9 +51,7 @@ std::string CardTypeName(std::span<const char* const> names, unsigned code) {
 }
 
 TSBAnswer Request(TTransType transType, double amount) {
-    const std::int64_t kopecks = ToKopecks(amount);
-    if (!std::in_range<std::uint32_t>(kopecks)) throw EErrorDrvProperty(kResultBadSum);
-    TSBAnswer request{.Kopecks = static_cast<std::uint32_t>(kopecks)};
+    TSBAnswer request{.Kopecks = ToKopecksIn<std::uint32_t>(amount)};
     if (transType == TTransType::Sale) request.Operation = TSBOperation::Payment;
     if (transType == TTransType::Refund) request.Operation = TSBOperation::Refund;
     return request;

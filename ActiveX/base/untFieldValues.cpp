@@ -12,6 +12,12 @@ std::int64_t ToKopecks(double roubles) {
     return Round(roubles * 100);
 }
 
+std::int64_t ToKopecksWithin(double roubles, std::int64_t least, std::int64_t most) {
+    const std::int64_t kopecks = ToKopecks(roubles);
+    if (kopecks < least || kopecks > most) throw EErrorDrvProperty(kResultBadSum);
+    return kopecks;
+}
+
 std::optional<TDateTime> MomentFromDigits(std::string_view layout, std::string_view digits) {
     if (digits.size() < layout.size()) return std::nullopt;
     // A field that is not a number becomes -1, which no date or time has.

@@ -1,7 +1,9 @@
 // Amounts, dates and card data as outside systems and card readers give and take them.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,14 @@ inline constexpr double kMaxSum = 9999999999.99;
 
 // An exact half rounds to even.
 std::int64_t ToKopecks(double roubles);
+// The same where an outside system takes no more than `most` kopecks (nor fewer than `least`); else kResultBadSum.
+std::int64_t ToKopecksWithin(double roubles, std::int64_t least, std::int64_t most);
+// Kopecks that fit the integer of the outside system's field.
+template <std::integral Integer>
+Integer ToKopecksIn(double roubles) {
+    using Limits = std::numeric_limits<Integer>;
+    return static_cast<Integer>(ToKopecksWithin(roubles, Limits::min(), Limits::max()));
+}
 
 constexpr double FromKopecks(std::int64_t kopecks) {
     return static_cast<double>(kopecks) / 100;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untExchFile.h"
 #include "ActiveX/base/untFieldValues.h"
@@ -76,6 +78,27 @@ TEST(FieldValues, AmountsAndDates) {
         EXPECT_EQ(MomentFromDigits("ddmmyy", digits), std::nullopt) << digits;
     }
     EXPECT_EQ(FormatExpDate({2025, 12, 1}), "12/25");
+}
+
+TEST(FieldValues, KopecksWithinTheOutsideFieldsLimits) {
+    const struct {
+        double Sum;
+        std::function<std::int64_t(double)> Convert;
+        int Result;
+    } cases[] = {
+        {21474836.47, ToKopecksIn<std::int32_t>, 0},
+        {21474836.48, ToKopecksIn<std::int32_t>, -1019},
+        {-21474836.48, ToKopecksIn<std::int32_t>, 0},
+        {-0.01, ToKopecksIn<std::uint32_t>, -1019},
+        {42949672.95, ToKopecksIn<std::uint32_t>, 0},
+        {0.09, [](double sum) { return ToKopecksWithin(sum, 10, 100); }, -1019},
+        {0.1, [](double sum) { return ToKopecksWithin(sum, 10, 100); }, 0},
+    };
+    for (const auto& row : cases) {
+        std::int64_t kopecks = 0;
+        EXPECT_EQ(CodeOf([&] { kopecks = row.Convert(row.Sum); }), row.Result) << row.Sum;
+        EXPECT_EQ(kopecks, row.Result == 0 ? ToKopecks(row.Sum) : 0) << row.Sum;
+    }
 }
 
 TEST(FieldValues, Tracks) {
