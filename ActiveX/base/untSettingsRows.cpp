@@ -65,6 +65,7 @@ std::string TValueRow<Value>::ToText() const {
 template <class Value>
 std::optional<Value> TValueRow<Value>::FromText(const std::string& text) const {
     if constexpr (std::is_same_v<Value, bool>) {
+        if (strict_) return asDigit_ ? StrToInt(text) != 0 : StrToBool(text);
         return TryStrToBool(text);
     } else if constexpr (std::is_same_v<Value, int>) {
         return strict_ ? StrToInt(text) : TryStrToInt(text);

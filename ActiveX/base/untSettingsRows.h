@@ -54,8 +54,9 @@ public:
     // In the text a true flag is 1, not -1.
     TValueRow& AsDigit() requires std::is_same_v<Value, bool> { return With(asDigit_, true); }
 
-    // A value in the text that is no number fails the load with EConvertError.
-    TValueRow& Strict() requires std::is_same_v<Value, int> { return With(strict_, true); }
+    // A value in the text that does not convert fails the load with EConvertError. A flag written as a digit must be
+    // a number, any other flag a number or True or False.
+    TValueRow& Strict() requires std::is_integral_v<Value> { return With(strict_, true); }
 
     // In the text the value's line breaks are this character.
     TValueRow& Lines(char lineMark) requires kIsText { return With(lineMark_, lineMark); }

@@ -165,3 +165,7 @@ std::optional<bool> TryStrToBool(std::string_view text) {
     if (SameText(text, "False")) return false;
     return std::nullopt;
 }
+
+bool StrToBool(std::string_view text) {
+    return Converted(TryStrToBool(text), text, "логическим значением");
+}

@@ -35,3 +35,4 @@ std::string BoolToStr(bool value);
 
 // A number (anything but 0 is true) or the words True and False.
 std::optional<bool> TryStrToBool(std::string_view text);
+bool StrToBool(std::string_view text);

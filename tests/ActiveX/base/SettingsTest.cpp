@@ -1,5 +1,6 @@
 #include "ActiveX/base/untCommonProperties.h"
 #include "ActiveX/base/untRegistryCounter.h"
+#include "common/rtl/Exceptions.h"
 #include "tests/support/Operator.h"
 #include "tests/support/Results.h"
 #include "tests/support/Sandbox.h"
@@ -52,6 +53,37 @@ TEST(SettingsRows, Text) {
 
     settings.LoadFromText("on=maybe\r\nPort=x\r\nHost=");
     EXPECT_EQ(settings.SaveToText(), "On=-1\r\nDigit=1\r\nPort=1\r\nRate=0,5\r\nHost=\r\nCut=\r\nInner=List=\2\r\n");
+}
+
+TEST(SettingsRows, AStrictFlagRefusesWhatDoesNotConvert) {
+    struct Flags final : TSettings {
+        Flags() { SetDefaults(); }
+        void Describe(TSettingsRows& rows) override {
+            rows.Flag("Mac", Mac, false).Strict();
+            rows.Flag("Crypt", Crypt, false).AsDigit().Strict();
+        }
+        bool Mac, Crypt;
+    } flags;
+    const struct {
+        const char* Text;
+        bool Loads, Mac, Crypt;
+    } cases[] = {
+        {"Mac=-1\r\nCrypt=1", true, true, true},
+        {"Mac=True\r\nCrypt=0", true, true, false},
+        {"", true, false, false},
+        {"Mac=yes", false},
+        {"Crypt=True", false},
+        {"Crypt=", false},
+    };
+    for (const auto& row : cases) {
+        flags.SetDefaults();
+        if (!row.Loads) {
+            EXPECT_THROW(flags.LoadFromText(row.Text), EConvertError) << row.Text;
+            continue;
+        }
+        flags.LoadFromText(row.Text);
+        EXPECT_THAT(std::tie(flags.Mac, flags.Crypt), FieldsAre(row.Mac, row.Crypt)) << row.Text;
+    }
 }
 
 TEST(SettingsRows, RegistryKeepsSecretsEncrypted) {
