@@ -32,15 +32,22 @@ enum class TOperationType {
 // Empty for a number that names no operation.
 std::string OperationTypeName(TOperationType type);
 
-// What an operation is to the outside system.
+// What an operation is to the outside system. A protocol may store codes of its own too.
 enum class TTransType {
     Sale = 0,
+    TopUp = 2,
+    BonusAccrual = 3,
     Refund = 4,
     Void = 9,
     SaleReversal = 10,
     RefundReversal = 11,
+    Balance = 12,
     ServicePayment = 13,
     ServicePaymentConfirmation = 14,
+    // The operation codes of a terminal's packets, which some protocols keep as the transaction type.
+    PacketSale = 0x80,
+    PacketRefund = 0x82,
+    PacketVoid = 0xE0,
 };
 
 // How the card is entered and how its holder is identified. A host may store any other number too.
@@ -49,6 +56,8 @@ enum class TAuthorizationType {
     KeyboardSignature = 1,
     ReaderPIN = 2,
     KeyboardPIN = 3,
+    // The terminal reads the card itself, so the frame takes no card data from the host.
+    Terminal = 4,
 };
 
 constexpr bool IsReaderEntry(TAuthorizationType type) {
