@@ -18,8 +18,8 @@ protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
-    TOperationField JournalField() const override { return TOperationField::TransType; }
-    TOperationField TotalsField() const override { return TOperationField::TransType; }
+    const TCardJournal& JournalLayout() const override { return kSaleRefundJournal; }
+    const TCardTotals& TotalsLayout() const override { return kSaleRefundTotals; }
     void BeginSystemReport() override;
     void EndSystemReport() override;
 

@@ -1,5 +1,7 @@
 #include "ActiveX/methods/untMethodsAcquire.h"
 
+#include <algorithm>
+
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/rtl/ScopeExit.h"
@@ -18,7 +20,11 @@ void TMethodsAcquire::BeginPreparation(const TCardTransTypes& types) {
         case Refund: TransType = types.Refund; break;
         case CancelPayment: TransType = types.CancelPayment; break;
         case CancelRefund: TransType = types.CancelRefund; break;
-        default: throw EErrorDrvProperty(kResultBadOperationType);
+        default: {
+            const auto own = std::ranges::find(types.Others, OperationType, &TOwnOperation::Operation);
+            if (own == types.Others.end()) throw EErrorDrvProperty(kResultBadOperationType);
+            TransType = own->TransType;
+        }
     }
     Slip.Clear();
 }
@@ -67,18 +73,30 @@ void TMethodsAcquire::EndReport() {
     }
 }
 
-std::optional<TOperationType> TMethodsAcquire::RecordOperation(TOperationField field) const {
-    if (field == TOperationField::OperationType) return RepOperationType;
-    if (RepTransType == TTransType::Sale) return Payment;
-    if (RepTransType == TTransType::Refund) return Refund;
-    return std::nullopt;
+int TMethodsAcquire::RecordCode(TOperationField field) const {
+    return field == TOperationField::OperationType ? static_cast<int>(RepOperationType)
+                                                   : static_cast<int>(RepTransType);
+}
+
+void TMethodsAcquire::AddHeader(std::string_view title, TReportTerminal terminal) {
+    switch (terminal) {
+        case TReportTerminal::Record: AddReportHeader(Slip, title, RepTerminalID); break;
+        case TReportTerminal::Device: AddReportHeader(Slip, title, TerminalID); break;
+        case TReportTerminal::None: AddReportHeader(Slip, title, std::nullopt); break;
+    }
 }
 
 void TMethodsAcquire::AddToJournalReport() {
-    AddReportHeader(Slip, "Журнал карт. опер.", RepTerminalID);
+    const TCardJournal& layout = JournalLayout();
+    AddHeader("Журнал карт. опер.", layout.Terminal);
     Slip.AddTwoColumnsWrap(MomentText("dd.mm.yyyy", RepTransDate, RepTransTime), SlipNumberText(RepSlipNumber));
-    if (const auto operation = RecordOperation(JournalField())) AddOperationSum(Slip, *operation, RepSum);
-    Slip.AddTwoColumnsWrap("Карта: ", RepCardNumber);
+    const auto operation = std::ranges::find(layout.Operations, RecordCode(layout.Field), &TReportOperation::Code);
+    if (operation != layout.Operations.end()) Slip.AddTwoColumnsWrap(operation->Name, RoublesText(RepSum));
+    if (layout.CardLabel.empty()) {
+        Slip.AddTwoColumnsWrap(RepCardNumber, "");
+    } else {
+        Slip.AddTwoColumnsWrap(layout.CardLabel, RepCardNumber);
+    }
     Slip.AddTwoColumns("Код ответа:", RepResponseCode);
     Slip.AddTwoColumns("Код авт.:", RepAuthCode);
     Slip.AddRule();
@@ -89,31 +107,23 @@ void TMethodsAcquire::BeginTotalsReport() {
 }
 
 void TMethodsAcquire::AddToTotalsReport() {
-    AddReportHeader(Slip, "Итоги карт. опер.", RepTerminalID);
-    const auto operation = RecordOperation(TotalsField());
-    if (ResponseCodeToResult(RepResponseCode) != kResultOk || !operation) return;
-    TTotal& total = totals_[*operation];
+    const TCardTotals& layout = TotalsLayout();
+    AddHeader("Итоги карт. опер.", layout.Terminal);
+    if (ResponseCodeToResult(RepResponseCode) != kResultOk) return;
+    const auto row = std::ranges::find(layout.Rows, RecordCode(layout.Field), &TTotalsRow::Code);
+    if (row == layout.Rows.end()) return;
+    TTotal& total = totals_[row - layout.Rows.begin()];
     ++total.Count;
     total.Kopecks += ToKopecks(RepSum);
 }
 
 void TMethodsAcquire::EndTotalsReport() {
-    static constexpr struct {
-        TOperationType Operation;
-        const char* Label;
-        int Sign;
-    } kRows[] = {
-        {Payment, "ОПЛАТ:", +1},
-        {Refund, "ВОЗВРАТОВ:", -1},
-        {CancelPayment, "ОТМЕН ОПЛАТ:", -1},
-        {CancelRefund, "ОТМЕН ВОЗВРАТОВ:", +1},
-    };
+    const TCardTotals& layout = TotalsLayout();
     TTotal all;
-    for (const auto& row : kRows) {
-        const bool cancellation = row.Operation == CancelPayment || row.Operation == CancelRefund;
-        if (cancellation && TotalsField() == TOperationField::TransType) continue;
-        const TTotal& total = totals_[row.Operation];
-        AddTotal(Slip, row.Label, total.Count, FromKopecks(total.Kopecks));
+    for (size_t index = 0; index < layout.Rows.size(); ++index) {
+        const TTotalsRow& row = layout.Rows[index];
+        const TTotal& total = totals_[index];
+        if (!row.Label.empty()) AddTotal(Slip, row.Label, total.Count, FromKopecks(total.Kopecks));
         all.Count += total.Count;
         all.Kopecks += row.Sign * total.Kopecks;
     }

@@ -4,16 +4,25 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
+#include <span>
+#include <string_view>
 
 #include "ActiveX/methods/untMethods.h"
+#include "ActiveX/methods/untSlipBlocks.h"
 
-// What each of the four card operations is to a protocol.
+// An operation of a protocol's own beyond the four card operations, such as a balance request.
+struct TOwnOperation {
+    TOperationType Operation;
+    TTransType TransType;
+};
+
+// What each of the four card operations is to a protocol, and the operations of its own that it prepares too.
 struct TCardTransTypes {
     TTransType Payment = TTransType::Sale;
     TTransType Refund = TTransType::Refund;
     TTransType CancelPayment = TTransType::Void;
     TTransType CancelRefund = TTransType::Void;
+    std::span<const TOwnOperation> Others = {};
 };
 
 // What the host has to supply before OnLineAuthorization.
@@ -23,9 +32,50 @@ struct TCardNeeds {
     bool ReferenceNumber = false;
 };
 
-// The field of a host's record that names its operation. A transaction type tells only payments and refunds, so
-// totals that go by it have no rows for cancellations.
+// The field of a host's record that names its operation.
 enum class TOperationField { OperationType, TransType };
+
+// What follows "Терминал: " in a report's header: the record's terminal, the device's own, or no such line at all.
+enum class TReportTerminal { Record, Device, None };
+
+// The records of the totals whose field holds `Code`. A row without a label counts only in the grand total, where
+// its sum is added or taken away by `Sign`.
+struct TTotalsRow {
+    int Code;
+    std::string_view Label;
+    int Sign;
+};
+
+// What differs between the journals of the protocols that print one from the host's records.
+struct TCardJournal {
+    TReportTerminal Terminal = TReportTerminal::Record;
+    TOperationField Field = TOperationField::OperationType;
+    // A record of any other code has no line of its operation and sum.
+    std::span<const TReportOperation> Operations;
+    // Without a label the card's number stands alone at the left.
+    std::string_view CardLabel = "Карта: ";
+};
+
+// And between their totals.
+struct TCardTotals {
+    TReportTerminal Terminal = TReportTerminal::Record;
+    TOperationField Field = TOperationField::OperationType;
+    // A record of any other code is not counted.
+    std::span<const TTotalsRow> Rows;
+};
+
+// The four card operations as the host records them.
+inline constexpr TTotalsRow kCardTotalsRows[] = {
+    {0, "ОПЛАТ:", +1}, {1, "ВОЗВРАТОВ:", -1}, {2, "ОТМЕН ОПЛАТ:", -1}, {3, "ОТМЕН ВОЗВРАТОВ:", +1}};
+inline constexpr TCardJournal kCardJournal{.Operations = kCardOperations};
+inline constexpr TCardTotals kCardTotals{.Rows = kCardTotalsRows};
+
+// Payments and refunds alone, by the transaction type that the centre's software gave the host.
+inline constexpr TReportOperation kSaleRefundOperations[] = {{0, "ОПЛАТА"}, {4, "ВОЗВРАТ"}};
+inline constexpr TTotalsRow kSaleRefundTotalsRows[] = {{0, "ОПЛАТ:", +1}, {4, "ВОЗВРАТОВ:", -1}};
+inline constexpr TCardJournal kSaleRefundJournal{.Field = TOperationField::TransType,
+                                                 .Operations = kSaleRefundOperations};
+inline constexpr TCardTotals kSaleRefundTotals{.Field = TOperationField::TransType, .Rows = kSaleRefundTotalsRows};
 
 class TMethodsAcquire : public TMethods {
 public:
@@ -43,8 +93,8 @@ protected:
 
     // The totals count only records for which this gives 0.
     virtual int ResponseCodeToResult(const std::string& responseCode) const;
-    virtual TOperationField JournalField() const { return TOperationField::OperationType; }
-    virtual TOperationField TotalsField() const { return TOperationField::OperationType; }
+    virtual const TCardJournal& JournalLayout() const { return kCardJournal; }
+    virtual const TCardTotals& TotalsLayout() const { return kCardTotals; }
 
     virtual void BeginSystemReport() {}
     virtual void AddToSystemReport() {}
@@ -62,7 +112,9 @@ private:
         std::int64_t Kopecks = 0;
     };
 
-    std::optional<TOperationType> RecordOperation(TOperationField field) const;
+    int RecordCode(TOperationField field) const;
+    void AddHeader(std::string_view title, TReportTerminal terminal);
 
-    std::map<TOperationType, TTotal> totals_;
+    // By the index of the layout's row.
+    std::map<size_t, TTotal> totals_;
 };

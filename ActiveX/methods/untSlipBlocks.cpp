@@ -16,9 +16,8 @@ std::string MomentText(std::string_view datePattern, std::string_view date, std:
 }
 
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {
-    static constexpr const char* kTitles[] = {"ОПЛАТА", "ВОЗВРАТ", "ОТМЕНА ОПЛАТЫ", "ОТМЕНА ВОЗВРАТА"};
     const auto index = static_cast<size_t>(operation);
-    if (index < std::size(kTitles)) slip.AddTwoColumnsWrap(kTitles[index], RoublesText(sum));
+    if (index < std::size(kCardOperations)) slip.AddTwoColumnsWrap(kCardOperations[index].Name, RoublesText(sum));
 }
 
 void AddApproval(TSlip& slip, std::string_view authCode) {
@@ -54,10 +53,10 @@ void AddPayerSignature(TSlip& slip) {
     slip.AddTwoColumns("", "__________________");
 }
 
-void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId) {
+void AddReportHeader(TSlip& slip, std::string_view title, std::optional<std::string_view> terminalId) {
     if (slip.Count() > 0) return;
     slip.AddCentered(title);
-    slip.AddCentered(Format("Терминал: %s", terminalId));
+    if (terminalId) slip.AddCentered(Format("Терминал: %s", *terminalId));
     slip.AddRule();
 }
 

@@ -1,6 +1,7 @@
 // The lines that the slips and reports of many protocols have in common.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@ std::string RoublesText(double sum);
 std::string SlipNumberText(int number);
 // The date by a pattern of FormatDateTime, a blank and the time, from the locale's texts.
 std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time);
+
+// A code of an operation, and what slips and journals call it.
+struct TReportOperation {
+    int Code;
+    std::string_view Name;
+};
+
+// The four card operations, by their TOperationType.
+inline constexpr TReportOperation kCardOperations[] = {
+    {0, "ОПЛАТА"}, {1, "ВОЗВРАТ"}, {2, "ОТМЕНА ОПЛАТЫ"}, {3, "ОТМЕНА ВОЗВРАТА"}};
 
 // "ОПЛАТА" or its like, and the sum. Only the four card operations have such a line.
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum);
@@ -28,7 +39,7 @@ void AddPaidSums(TSlip& slip, double sum, double commission);
 // An empty line and room for the payer's signature.
 void AddPayerSignature(TSlip& slip);
 
-// A report's first lines; does nothing once the slip has any.
-void AddReportHeader(TSlip& slip, std::string_view title, std::string_view terminalId);
+// A report's first lines, the terminal's only where there is one; does nothing once the slip has any.
+void AddReportHeader(TSlip& slip, std::string_view title, std::optional<std::string_view> terminalId);
 // A count, and its sum on the next line.
 void AddTotal(TSlip& slip, std::string_view label, int count, double sum);
