@@ -14,7 +14,7 @@ public:
 
     void SetSum(double sum) override;
     void SetOperationType(TOperationType type) override;
-    bool AccountHoldsCard() const override { return true; }
+    TCardFields CardFields() const override { return {.Account = true}; }
     void ApplySettings() override;
     void PrepareOnLineAuthorization() override;
 

@@ -245,8 +245,7 @@ public:
     STDMETHODIMP put_Currency(BSTR v) override { return Write(v, &M::SetCurrency, "Currency"); }
     STDMETHODIMP get_Account(BSTR* v) override { return Read(v, &M::Account); }
     STDMETHODIMP put_Account(BSTR v) override {
-        const bool card = Devices().Count() > 0 && Methods().AccountHoldsCard();
-        return Write(v, &M::SetAccount, {"Account", card ? kMasked : TWriteLog::Value});
+        return Write(v, &M::SetAccount, {"Account", CardFieldLog(&M::TCardFields::Account)});
     }
     STDMETHODIMP get_AuthState(LONG* v) override { return Read(v, &M::GetAuthState); }
     STDMETHODIMP get_NeedAccount(VARIANT_BOOL* v) override { return Read(v, &M::NeedAccount); }
@@ -259,7 +258,9 @@ public:
     STDMETHODIMP get_SumWareCode(BSTR* v) override { return Read(v, &M::SumWareCode); }
     STDMETHODIMP get_CommissionWareCode(BSTR* v) override { return Read(v, &M::CommissionWareCode); }
     STDMETHODIMP get_Barcode(BSTR* v) override { return Read(v, &M::Barcode); }
-    STDMETHODIMP put_Barcode(BSTR v) override { return Write(v, &M::SetBarcode, "Barcode"); }
+    STDMETHODIMP put_Barcode(BSTR v) override {
+        return Write(v, &M::SetBarcode, {"Barcode", CardFieldLog(&M::TCardFields::Barcode)});
+    }
     STDMETHODIMP get_NeedBarcode(VARIANT_BOOL* v) override { return Read(v, &M::NeedBarcode); }
     STDMETHODIMP get_NeedSumm(VARIANT_BOOL* v) override { return Read(v, &M::NeedSumm); }
     STDMETHODIMP get_BonusCard(BSTR* v) override { return Read(v, &M::BonusCard); }
@@ -357,6 +358,12 @@ private:
     void ShowPropertyFrame() override {
         if (Devices().Count() == 0) throw EErrorDrv(kResultNoDevice);
         TActiveXControl::ShowPropertyFrame();
+    }
+
+    // A field in which the protocol takes a card is masked in the log.
+    TWriteLog::TForm CardFieldLog(bool M::TCardFields::*field) const {
+        const bool card = Devices().Count() > 0 && Methods().CardFields().*field;
+        return card ? kMasked : TWriteLog::Value;
     }
 
     std::string SlipText() const {

@@ -55,8 +55,12 @@ public:
     // What the host reads as CardNumber.
     virtual std::string GetCardNumber() const { return GetMaskedCardNumber(); }
     virtual std::string GetMaskedCardNumber() const;
-    // The protocol asks for a typed card's number through Account, which the log must then mask.
-    virtual bool AccountHoldsCard() const { return false; }
+    // The host's fields through which the protocol takes a card's number, so that the log masks them.
+    struct TCardFields {
+        bool Account = false;
+        bool Barcode = false;
+    };
+    virtual TCardFields CardFields() const { return {}; }
     // The protocol that takes this one's BonusCard; -1 for none.
     virtual int GetBonusProtocol() const { return -1; }
     virtual TVariant GetDServDLL() { return {}; }
