@@ -36,9 +36,17 @@ void AddRefusal(TSlip& slip, std::string_view responseCode) {
     slip.AddTwoColumns("КОД ОТВЕТА", responseCode);
 }
 
-void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName) {
+void AddFramedText(TSlip& slip, std::string_view text) {
+    if (text.empty()) return;
+    slip.AddHeader();
+    slip.AddText(text);
+    slip.AddFooter();
+}
+
+void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName,
+                       std::string_view label) {
     slip.AddTwoColumnsWrap("Дата, время", date + ' ' + time);
-    slip.AddTwoColumnsWrap("Оплата услуг оператора", operatorName);
+    slip.AddTwoColumnsWrap(label, operatorName);
 }
 
 void AddPaidSums(TSlip& slip, double sum, double commission) {
@@ -51,6 +59,22 @@ void AddPayerSignature(TSlip& slip) {
     slip.AddEmptyLine();
     slip.AddText("ПОДПИСЬ");
     slip.AddTwoColumns("", "__________________");
+}
+
+void AddServicePaymentSlip(TSlip& slip, const TServicePaymentSlip& payment) {
+    slip.AddHeader();
+    slip.AddCentered("Номер кассы " + payment.TerminalNumber);
+    slip.AddCentered(Format("Транз. № %d", payment.TransactionNumber));
+    if (payment.OperationId) slip.AddCentered("ID операции " + *payment.OperationId);
+    slip.AddEmptyLine();
+    AddServicePayment(slip, payment.Date, payment.Time, payment.OperatorName, "Опл. услуг оператора");
+    slip.AddTwoColumnsWrap(payment.AccountLabel, payment.Account);
+    slip.AddEmptyLine();
+    AddPaidSums(slip, payment.Sum, payment.Commission);
+    slip.AddEmptyLine();
+    if (payment.Closing) payment.Closing(slip);
+    AddPayerSignature(slip);
+    slip.AddFooter();
 }
 
 void AddReportHeader(TSlip& slip, std::string_view title, std::optional<std::string_view> terminalId) {

@@ -1,6 +1,7 @@
 // The lines that the slips and reports of many protocols have in common.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,36 @@ void AddApproval(TSlip& slip, std::string_view authCode);
 // How a slip of a declined one ends.
 void AddRefusal(TSlip& slip, std::string_view responseCode);
 
+// A centre's own text between the slip's header and footer; nothing at all for an empty text.
+void AddFramedText(TSlip& slip, std::string_view text);
+
 // When a service payment was made, and to whom.
-void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName);
+void AddServicePayment(TSlip& slip, const std::string& date, const std::string& time, std::string_view operatorName,
+                       std::string_view label = "Оплата услуг оператора");
 // What the customer paid in all, the commission, and the `sum` that was credited.
 void AddPaidSums(TSlip& slip, double sum, double commission);
 // An empty line and room for the payer's signature.
 void AddPayerSignature(TSlip& slip);
+
+// What the gateways' slip of a payment to an operator of their list shows.
+struct TServicePaymentSlip {
+    std::string TerminalNumber;
+    int TransactionNumber = 0;
+    // The gateway's number of the operation, for a gateway that gives one.
+    std::optional<std::string> OperationId;
+    std::string Date;
+    std::string Time;
+    std::string OperatorName;
+    // What the account is to this gateway: "Номер телефона" or its like.
+    std::string AccountLabel;
+    std::string Account;
+    double Sum = 0;
+    double Commission = 0;
+    // The gateway's own line after the sums, such as its status or authorization code.
+    std::function<void(TSlip&)> Closing;
+};
+// The whole slip, framed by the slip's header and footer.
+void AddServicePaymentSlip(TSlip& slip, const TServicePaymentSlip& payment);
 
 // A report's first lines, the terminal's only where there is one; does nothing once the slip has any.
 void AddReportHeader(TSlip& slip, std::string_view title, std::optional<std::string_view> terminalId);
