@@ -1,0 +1,27 @@
+#include "ActiveX/exchange/untOutsidePoll.h"
+
+#include "ActiveX/base/untErrors.h"
+#include "common/KmxLog.h"
+#include "common/rtl/Format.h"
+
+int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask, TPollClock& clock) {
+    constexpr DWORD kMsPerSecond = 1000;
+    const DWORD startedAt = clock.Milliseconds();
+    for (;;) {
+        const int answer = ask();
+        LogWriteMode(Format("%s(%d) = %d", poll.Name, poll.TimeoutSeconds, answer));
+        if (poll.Ready(answer)) return answer;
+        if (answer != poll.Waiting) poll.Fail(answer);
+        // Also where Fail has let the answer pass, so that no answer keeps the poll going for ever.
+        const auto seconds = static_cast<int>((clock.Milliseconds() - startedAt) / kMsPerSecond);
+        if (seconds >= poll.TimeoutSeconds) {
+            throw EErrorDrv(kResultTimeout, {.Description = "Превышен таймаут ожидания ответа от АС"});
+        }
+        clock.Pause(poll.PeriodMs);
+    }
+}
+
+int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask) {
+    TPollClock clock;
+    return PollOutside(poll, ask, clock);
+}
