@@ -162,11 +162,27 @@ void TRowForm::UpdateEnabled() {
     for (const TCondition& condition : conditions_) condition.Control->SetEnabled(condition.Holds());
 }
 
+void TRowForm::ShowWhen(TControl& control, std::function<bool()> condition) {
+    showConditions_.push_back({&control, std::move(condition)});
+}
+
+void TRowForm::UpdateShown() {
+    bool changed = false;
+    for (const TCondition& condition : showConditions_) {
+        const bool shown = condition.Holds();
+        if (shown == condition.Control->Visible()) continue;
+        condition.Control->SetVisible(shown);
+        changed = true;
+    }
+    if (changed) Rearrange();
+}
+
 void TRowForm::Load() {
     const ScopeExit restore([this, before = std::exchange(loading_, true)] { loading_ = before; });
     for (const TBinding& binding : bindings_) {
         if (binding.Load) binding.Load();
     }
+    UpdateShown();
     UpdateEnabled();
 }
 
@@ -193,5 +209,6 @@ void TRowForm::ControlChanged(TControl& control) {
     if (loading_) return;
     TForm::ControlChanged(control);
     if (OnChange) OnChange();
+    UpdateShown();
     UpdateEnabled();
 }

@@ -80,6 +80,10 @@ public:
     // Asked after loading and after every change. The label and the side buttons follow their control.
     void EnableWhen(TControl& control, std::function<bool()> condition);
     void UpdateEnabled();
+    // The same for showing it. A hidden control takes no room, and still stores its value on OK. For a label that
+    // two controls shown in turn share, give the row none and put the label there with ShareLabelPlace.
+    void ShowWhen(TControl& control, std::function<bool()> condition);
+    void UpdateShown();
     void Load();
     // False, after telling the operator, when some value must be put right first.
     bool Validate();
@@ -116,6 +120,7 @@ private:
     std::vector<TLine> lines_;
     std::vector<TBinding> bindings_;
     std::vector<TCondition> conditions_;
+    std::vector<TCondition> showConditions_;
     TControl* group_ = nullptr;
     TControl* lastControl_ = nullptr;
     bool sameLine_ = false;

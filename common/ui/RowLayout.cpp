@@ -1,6 +1,7 @@
 // Where the rows of a TRowForm go. Labels make one column and fields another, through all the groups.
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "common/ui/RowForm.h"
 
@@ -69,10 +70,13 @@ private:
         return size;
     }
 
+    // A hidden cell takes no room in its line.
     SIZE Extent(TCells cells, int left) const {
         SIZE extent{};
+        bool first = true;
         for (const TControl* cell : cells) {
-            if (cell != cells.front()) extent.cx += gap_;
+            if (!cell->Visible()) continue;
+            if (!std::exchange(first, false)) extent.cx += gap_;
             const SIZE size = CellSize(cell, left + extent.cx);
             extent = {extent.cx + size.cx, std::max(extent.cy, size.cy)};
         }
@@ -130,8 +134,10 @@ private:
     }
 
     void PlaceCells(TCells cells, POINT at, int band, SIZE spare) const {
-        int growing = std::ranges::count_if(cells, &TControl::GrowsWide);
+        int growing =
+            std::ranges::count_if(cells, [](const TControl* cell) { return cell->Visible() && cell->GrowsWide; });
         for (TControl* cell : cells) {
+            if (!cell->Visible()) continue;
             SIZE size = CellSize(cell, at.x);
             if (cell->GrowsWide) {
                 const int share = spare.cx / growing--;

@@ -146,6 +146,50 @@ TEST_F(Rows, ServeAsAPageAndSurviveTheirParent) {
     EXPECT_EQ(page.Handle(), nullptr);
 }
 
+TEST_F(Rows, ShowOneOfTwoAndStoreTheHiddenToo) {
+    struct Rewards {
+        bool Fixed = true;
+        int Single = 5, Small = 3, Large = 4, Kind = 1;
+    } rewards;
+    TRowForm form("Вознаграждение");
+    TCheckBox& fixed = form.Check("Фиксированная сумма", rewards.Fixed);
+    TKmxIntNumberEdit& single = form.Number({}, rewards.Single, 1, 99);
+    TLabel& shared = form.Add<TLabel>("Вознаграждение агента:");
+    form.ShareLabelPlace(shared);
+    form.ShowWhen(single, [&] { return !fixed.Checked(); });
+    std::vector<TControl*> others;
+    for (auto [caption, value] : {std::pair{"1000", &rewards.Small}, {"3000", &rewards.Large}}) {
+        form.SameLine();
+        others.push_back(&form.Number(caption, *value, 1, 99));
+        form.ShowWhen(*others.back(), [&] { return fixed.Checked(); });
+    }
+    TComboBox& kind = form.Choice("Способ:", {"по карте", "по комнате"}, rewards.Kind);
+    form.ShowWhen(kind, [] { return false; });
+
+    const auto shown = [](const TControl* control) { return IsWindowVisible(control->Handle()) != FALSE; };
+    int firstLeft = 0;
+    op.Expect("Вознаграждение")
+        .Do([&](const Dialog& dialog) {
+            EXPECT_TRUE(shown(&shared) && shown(others[0]) && shown(others[1]));
+            EXPECT_FALSE(shown(&single) || shown(&kind) || dialog.Has("Способ:"));
+            firstLeft = RectOf(FindWindowExA(dialog.Handle(), nullptr, "Static", "1000")).left;
+            EXPECT_GT(firstLeft, RectOf(shared.Handle()).right);
+        })
+        .Tick("Фиксированная сумма", false)
+        .Do([&](const Dialog& dialog) {
+            EXPECT_TRUE(shown(&single) && shown(&shared));
+            EXPECT_FALSE(shown(others[0]) || shown(others[1]) || dialog.Has("1000"));
+            // Where the first of the others stood: a hidden control leaves no gap.
+            EXPECT_EQ(RectOf(single.Handle()).left, firstLeft);
+        })
+        .Set("Вознаграждение агента:", "7")
+        .Press("OK");
+    EXPECT_EQ(form.ShowModal(), IDOK);
+    EXPECT_FALSE(rewards.Fixed);
+    // The hidden ones hold what they showed, so OK keeps it.
+    EXPECT_THAT(std::tie(rewards.Single, rewards.Small, rewards.Large, rewards.Kind), testing::FieldsAre(7, 3, 4, 1));
+}
+
 TEST_F(Rows, BrowseForFoldersFilesAndSymbols) {
     std::string folder = "C:\\windows", file, cut = "\f";
     TRowForm form("Пути");
