@@ -50,14 +50,11 @@ struct TServicePaymentSlip {
     int TransactionNumber = 0;
     // The gateway's number of the operation, for a gateway that gives one.
     std::optional<std::string> OperationId;
-    std::string Date;
-    std::string Time;
+    std::string Date, Time;
     std::string OperatorName;
-    // What the account is to this gateway: "Номер телефона" or its like.
-    std::string AccountLabel;
-    std::string Account;
-    double Sum = 0;
-    double Commission = 0;
+    // What the account is to this gateway, "Номер телефона" or its like, and the account.
+    std::string AccountLabel, Account;
+    double Sum = 0, Commission = 0;
     // The gateway's own line after the sums, such as its status or authorization code.
     std::function<void(TSlip&)> Closing;
 };
