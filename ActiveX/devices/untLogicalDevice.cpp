@@ -57,9 +57,12 @@ void TLogicalDevice::SetProtocol(int id) {
     auto methods = entry.MethodsClass(deviceNumber_);
     methods->SetProtocolEntry(entry);
     methods->Events = &events_;
+    const bool replacing = methods_ != nullptr;
     methods_ = std::move(methods);
     Store(settings_.Protocol, id);
     methods_->SetDeviceID(currentDeviceId_);
+    // The slip numbers belong to the device, not to its protocol: a new one goes on from the stored ones.
+    if (replacing) methods_->LoadSlipCounters();
 }
 
 void TLogicalDevice::SetDeviceName(const std::string& name) {
@@ -94,11 +97,21 @@ void TLogicalDevice::SetDeviceNumber(int number) {
     registry.DeleteKey(DeviceKey(number));
     const bool copied = registry.CopyKey(DeviceKey(oldNumber), DeviceKey(number));
     // The protocol's counters write to the old key once more as they are replaced, so that goes last.
-    SetCurrentDeviceID(number);
+    SwitchSettingsKey(number);
     if (copied) registry.DeleteKey(DeviceKey(oldNumber));
 }
 
 void TLogicalDevice::SetCurrentDeviceID(unsigned id) {
+    // A listed host numbers the keys itself. Any other keeps a device's settings under the device's own number:
+    // another number would carry its counters and settings to a key that the save deletes, or that another device owns.
+    if (IsDeviceModeForHost()) {
+        ApplySettings();
+    } else {
+        SwitchSettingsKey(id);
+    }
+}
+
+void TLogicalDevice::SwitchSettingsKey(unsigned id) {
     currentDeviceId_ = id;
     methods_->SetDeviceID(id);
     ApplySettings();

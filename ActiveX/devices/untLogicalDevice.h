@@ -58,7 +58,8 @@ public:
 
     // What the registry holds under the old number moves to the new one. The caller sees to it that it is free.
     void SetDeviceNumber(int number);
-    // Switches the methods object to the registry key of that number, and applies the settings.
+    // For a listed host, switches the methods object to the registry key of that number. Either way it applies the
+    // settings.
     void SetCurrentDeviceID(unsigned id);
     void ApplySettings();
 
@@ -73,6 +74,7 @@ public:
 
 private:
     void SetPaths(const std::string& pathDB, const std::string& pathAC);
+    void SwitchSettingsKey(unsigned id);
     void CopyToMethods();
 
     template <class Value>

@@ -124,18 +124,24 @@ void TLogicalDevices::DeleteDevice() {
     devices_.erase(devices_.begin() + index);
     SetCurrentIndex(std::min(index, Count() - 1));
     if (IsDeviceModeForHost()) TRegistry().DeleteKey(DeviceKey(number));
+    // Gone already: whatever appears under its number from now on is another program's.
+    known_.erase(number);
 }
 
 void TLogicalDevices::LoadFromReg() {
+    sparedCurrent_.reset();
     TZulRegistry root;
     if (root.OpenKeyEx(kDriverKey, false, false)) LoadDialogFont(root);
     if (!IsDeviceModeForHost()) return;
 
     Clear();
     spared_.clear();
+    known_.clear();
     for (int number = 1; number <= kMostDevices; ++number) LoadDevice(number);
     if (devices_.empty() && LowestFreeNumber()) AddDevice();
-    SelectOrFirst(RegReadIntegerDef(root, "CurrentDeviceNumber", 0));
+    const int stored = RegReadIntegerDef(root, "CurrentDeviceNumber", 0);
+    SelectOrFirst(stored);
+    if (spared_.contains(stored)) sparedCurrent_ = {stored, CurrentNumber()};
 }
 
 void TLogicalDevices::LoadDialogFont(const TRegistry& key) {
@@ -153,6 +159,7 @@ void TLogicalDevices::LoadDevice(int number) {
     if (!key.OpenKeyReadOnly(DeviceKey(number))) return;
     // Counters alone, of a device that was never saved.
     if (!key.ValueExists("Protocol") && !key.ValueExists("DeviceName")) return;
+    known_.insert(number);
     try {
         auto device = std::make_unique<TLogicalDevice>(number, key.ReadInteger("Protocol"), Events);
         device->LoadFromRegistry(key);
@@ -171,16 +178,31 @@ void TLogicalDevices::SaveToReg(bool raiseOnFail) const {
         key.WriteString("DialogFontName", DialogFontName());
         key.WriteInteger("DialogFontSize", DialogFontSize());
         key.WriteInteger("DialogFontStyle", DialogFontStyle());
-        if (IsDeviceModeForHost()) key.WriteInteger("CurrentDeviceNumber", CurrentNumber());
+        if (IsDeviceModeForHost()) key.WriteInteger("CurrentDeviceNumber", StoredCurrentNumber());
     }
     if (!IsDeviceModeForHost()) return;
 
     for (const auto& device : devices_) {
-        if (key.OpenKeyEx(DeviceKey(device->DeviceNumber()), true, raiseOnFail)) device->SaveToRegistry(key);
+        if (!key.OpenKeyEx(DeviceKey(device->DeviceNumber()), true, raiseOnFail)) continue;
+        device->SaveToRegistry(key);
+        known_.insert(device->DeviceNumber());
     }
-    for (int number = 1; number <= kMostDevices; ++number) {
-        if (IsFree(number)) key.DeleteKey(DeviceKey(number));
+    // A settings tool or another till program may have added devices meanwhile: only those that this process knew
+    // and has dropped are deleted.
+    std::erase_if(known_, [&](int number) {
+        if (!IsFree(number)) return false;
+        key.DeleteKey(DeviceKey(number));
+        return true;
+    });
+}
+
+int TLogicalDevices::StoredCurrentNumber() const {
+    // The device that stands in for a stored current one that could not be loaded does not take its place, unless
+    // the host has chosen another since.
+    if (sparedCurrent_ && spared_.contains(sparedCurrent_->Stored) && CurrentNumber() == sparedCurrent_->StandIn) {
+        return sparedCurrent_->Stored;
     }
+    return CurrentNumber();
 }
 
 std::string TLogicalDevices::DevicesSettings() const {
@@ -229,10 +251,7 @@ void TLogicalDevices::SetDeviceSettings(const std::string& text) {
     const TSettingsText settings(text);
     const TDeviceText values = settings.WithSuffix("");
 
-    if (const int protocol = ProtocolIn(values); protocol != device.Settings().Protocol) {
-        device.SetProtocol(protocol);
-        device.Methods().LoadSlipCounters();
-    }
+    device.SetProtocol(ProtocolIn(values));
     device.LoadFromText(values);
     if (const int number = NumberIn(values, "DeviceNumber", 0); IsFree(number)) {
         const ScopeExit sort([this] { Sort(); });

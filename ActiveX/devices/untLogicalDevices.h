@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -65,9 +66,18 @@ private:
     void LoadDialogFont(const TRegistry& key);
     void LoadDevice(int number);
     void AddFromText(const TDeviceText& text);
+    int StoredCurrentNumber() const;
 
     std::vector<std::unique_ptr<TLogicalDevice>> devices_;
     TLogicalDevice* current_ = nullptr;
     // Stored devices that could not be loaded. Their keys stay as they are and their numbers are not given away.
     std::set<int> spared_;
+    // The numbers whose keys this process loaded or stored. No other key is ever deleted by a save.
+    mutable std::set<int> known_;
+    // A stored current device that was spared, and the device that was made current in its place.
+    struct TSparedCurrent {
+        int Stored;
+        int StandIn;
+    };
+    std::optional<TSparedCurrent> sparedCurrent_;
 };

@@ -8,6 +8,8 @@ using namespace testing;
 namespace {
 
 constexpr int kNotSpoken = 42;
+constexpr int kTRPOS = 25;
+constexpr char kRoot[] = "\\Software\\Kelvor\\Remitra";
 
 std::string Key(int number) {
     return Format("\\Software\\Kelvor\\Remitra\\Device%d", number);
@@ -146,6 +148,60 @@ TEST(Devices, ADeviceThatDoesNotLoadIsSparedUntilTheListIsReplaced) {
     driver.Set("DevicesSettings", "Count=1\r\nDeviceNumber0=3");
     driver.Reopen();
     EXPECT_THAT(StoredNumbers(), ElementsAre(3));
+}
+
+TEST(Devices, ASparedCurrentDeviceStaysTheStoredCurrentOne) {
+    RegWriteInteger(Key(2), "Protocol", kNotSpoken);
+    RegWriteInteger(kRoot, "CurrentDeviceNumber", 2);
+    Driver driver;
+    EXPECT_EQ(driver.GetInt("CurrentDeviceNumber"), 1);
+    driver.Reopen();
+    EXPECT_EQ(RegReadInteger(kRoot, "CurrentDeviceNumber", 0), 2);
+
+    EXPECT_EQ(driver.Call("AddDevice"), 0);
+    driver.Reopen();
+    EXPECT_EQ(RegReadInteger(kRoot, "CurrentDeviceNumber", 0), 3);
+}
+
+TEST(Devices, ASaveDeletesTheKeysOfDroppedDevicesAloneNotThoseOfAnotherProgram) {
+    Driver driver;
+    driver.Set("DevicesSettings", "Count=3");
+    EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
+    driver.Set("DevicesSettings", "Count=2");
+    // A settings tool, say, adds a device while the host runs.
+    RegWriteInteger(Key(5), "Protocol", 0);
+    driver.Reopen();
+    EXPECT_THAT(StoredNumbers(), ElementsAre(1, 2, 5));
+    EXPECT_EQ(RegReadInteger(Key(5), "Protocol", -1), 0);
+}
+
+TEST(Devices, AnUnlistedHostsDeviceIDMovesNoSettings) {
+    Driver driver;
+    driver.Set("DevicesSettings", "Count=2\r\nProtocolProps0=CodePage=0");
+    EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
+    RegWriteInteger(Key(1), "SlipNumberSale", 41);
+    RegWriteInteger(Key(2), "SlipNumberSale", 7);
+    driver.Set("DevicesSettings", driver.Get("DevicesSettings"));
+
+    driver.Set({{"CurrentDeviceID", 9}, {"CurrentDeviceID", 2}});
+    EXPECT_EQ(driver.GetInt("CurrentDeviceID"), 1);
+    driver.Reopen();
+    EXPECT_THAT(StoredNumbers(), ElementsAre(1, 2));
+    EXPECT_EQ(RegReadInteger(Key(1), "SlipNumberSale", 0), 41);
+    EXPECT_EQ(RegReadInteger(Key(2), "SlipNumberSale", 0), 7);
+    EXPECT_EQ(driver.ProtocolSettings().Value("CodePage"), "0");
+    driver.Set("CurrentDeviceNumber", 2);
+    EXPECT_EQ(driver.ProtocolSettings().Value("CodePage"), "1");
+}
+
+TEST(Devices, AnotherProtocolGoesOnFromTheStoredSlipNumbers) {
+    Driver driver;
+    EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
+    RegWriteInteger(Key(1), "SlipNumberSale", 41);
+    driver.Set("DevicesSettings", driver.Get("DevicesSettings"));
+    driver.Set("Protocol", kTRPOS);
+    driver.Reopen();
+    EXPECT_EQ(RegReadInteger(Key(1), "SlipNumberSale", 0), 41);
 }
 
 TEST(Devices, CountersAndProtocolSettingsFollowANewNumber) {

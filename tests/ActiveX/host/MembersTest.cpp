@@ -135,7 +135,9 @@ TEST(Members, AWriteChangesItsOwnPropertyAloneAndLeavesItsLogLine) {
         const auto log = LoggedBy(driver, [&] { EXPECT_EQ(WriteSlot(driver.Object(), slot + 1, value), S_OK); });
         EXPECT_EQ(driver.GetInt("ResultCode"), 0);
 
-        if (member.Kind != kIgnored && name != "CardExpDate") expected[name] = TextOf(value);
+        // An unlisted host's device keeps its own number as its settings key, whatever the host writes.
+        const bool readBack = member.Kind != kIgnored && name != "CardExpDate" && name != "CurrentDeviceID";
+        if (readBack) expected[name] = TextOf(value);
         for (const auto& [other, text] : AllValues(driver))
             EXPECT_EQ(text, std::exchange(expected[other], text)) << other;
 
