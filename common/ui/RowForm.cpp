@@ -52,7 +52,11 @@ TComboBox& TRowForm::ChoiceById(std::string_view label, std::vector<TSelectItem>
 }
 
 TComboBox& TRowForm::BindId(TComboBox& combo, int& id) {
-    Bind([&] { ComboSelectObject(combo, id); }, [&] { id = ComboSelectedObject(combo); });
+    // A stored value that no line carries shows no line, and OK must not turn it into the first line's.
+    Bind([&] { ComboSelectObject(combo, id); },
+         [&] {
+             if (combo.ItemIndex() != TComboBox::kNone) id = ComboSelectedObject(combo);
+         });
     return combo;
 }
 

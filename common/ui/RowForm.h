@@ -31,7 +31,7 @@ public:
 
     // A caption that ends with a colon stands among the labels, with its box among the fields.
     TCheckBox& Check(std::string_view caption, bool& value);
-    // A value that no line carries selects nothing, and is stored as the first line's.
+    // A value that no line carries selects nothing, and stays as it is unless the operator chooses a line.
     TComboBox& Choice(std::string_view label, const std::vector<std::string>& items, int& index);
     TComboBox& ChoiceById(std::string_view label, std::vector<TSelectItem> items, int& id);
     using TForm::Text;

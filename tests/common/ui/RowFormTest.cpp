@@ -84,7 +84,8 @@ TEST_F(Rows, FollowChangesAndMayRefuseOk) {
     EXPECT_EQ(form.ShowModal(), IDOK);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(settings.Host, "local");
-    EXPECT_EQ(settings.Speed, 1200);
+    // Untouched, a value that the list lacks is kept.
+    EXPECT_EQ(settings.Speed, 300);
 }
 
 TEST_F(Rows, AHandlersFailureEndsTheFormUnlessItIsShown) {
