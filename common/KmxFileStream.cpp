@@ -29,6 +29,17 @@ std::int64_t TKmxFileStream::Seek(std::int64_t offset, DWORD origin) {
     return position.QuadPart;
 }
 
+bool TKmxFileStream::IsFileAt(const std::string& fileName) const {
+    BY_HANDLE_FILE_INFORMATION ours, named;
+    if (!GetFileInformationByHandle(file_.Get(), &ours)) return true;
+    const TFileHandle other(CreateFileA(fileName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!other) return GetLastError() != ERROR_FILE_NOT_FOUND;
+    if (!GetFileInformationByHandle(other.Get(), &named)) return true;
+    return ours.dwVolumeSerialNumber == named.dwVolumeSerialNumber && ours.nFileIndexHigh == named.nFileIndexHigh &&
+           ours.nFileIndexLow == named.nFileIndexLow;
+}
+
 void TKmxFileStream::SetSize(std::int64_t size) {
     Seek(size, FILE_BEGIN);
     if (!SetEndOfFile(file_.Get())) RaiseLastError();

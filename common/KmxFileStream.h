@@ -22,6 +22,10 @@ public:
     std::int64_t Seek(std::int64_t offset, DWORD origin);
     void SetSize(std::int64_t size);
 
+    // False when the name now stands for another file, or for none, as after another process moved this one aside.
+    // A file whose identity cannot be learnt counts as the same.
+    bool IsFileAt(const std::string& fileName) const;
+
 private:
     TFileHandle file_;
 };

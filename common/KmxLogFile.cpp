@@ -76,8 +76,18 @@ bool TKmxLog::WriteLine(std::string_view text, unsigned flags) {
             return false;
         }
     }
-    // The lines that a rotation writes itself overflow too, and must not start the next one.
-    if (rotating_) return false;
+    // The lines that a rotation or a reopening writes itself overflow too, and must not start the next one.
+    if (rotating_ || following_) return false;
+    if (diskFull) {
+        // A rotation deletes the file that the last one put aside. Unless the present file holds something since,
+        // that would lose the record of what happened before the disk filled, and gain nothing.
+        if (newSinceRotation_) return false;
+        try {
+            if (FollowMovedFile()) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
     Rotate(flags);
     return diskFull;
 }
@@ -93,11 +103,24 @@ void TKmxLog::WriteHeader() {
 std::int64_t TKmxLog::Append(std::string_view data) {
     stream_->WriteBufferChecked(data);
     size_ += data.size();
-    if (size_ >= measureAt_) {
-        size_ = stream_->Seek(0, FILE_END);
+    if (!rotating_) newSinceRotation_ = false;
+    // What decides on a rotation is measured, and in the file that the name stands for now.
+    if (size_ >= measureAt_ || size_ > MaxSize) {
+        if (!FollowMovedFile()) size_ = stream_->Seek(0, FILE_END);
         measureAt_ = size_ + kMeasureEvery;
     }
     return size_;
+}
+
+bool TKmxLog::FollowMovedFile() {
+    if (following_ || stream_->IsFileAt(Path())) return false;
+    following_ = true;
+    const ScopeExit done([this] { following_ = false; });
+    SetActive(false);
+    SetActive(true);
+    size_ = stream_->Seek(0, FILE_END);
+    newSinceRotation_ = true;
+    return true;
 }
 
 std::string TKmxLog::Path() const {
@@ -142,8 +165,14 @@ void TKmxLog::Rotate(unsigned flags) {
         const std::string folder = ExtractFilePath(path) + "Old\\";
         const std::string target = folder + StringReplaceAll(ExtractFileName(path), ".", "_old.");
         ForceDirectories(folder);
-        DeleteFileA(target.c_str());
-        if (MoveFileA(path.c_str(), target.c_str())) SetActive(true);
+        // Another process may still hold the old file, and its name would outlast a deletion until that process
+        // lets go. Moved out of the way first, it takes no name that this move needs.
+        const std::string doomed = Format("%s.%u.%u", target, GetCurrentProcessId(), GetTickCount());
+        DeleteFileA((MoveFileA(target.c_str(), doomed.c_str()) ? doomed : target).c_str());
+        if (MoveFileA(path.c_str(), target.c_str())) {
+            SetActive(true);
+            newSinceRotation_ = true;
+        }
     } catch (const std::exception&) {
         SetActive(false);
     }

@@ -47,6 +47,8 @@ private:
     std::string Path() const;
     std::string Compose(std::string_view text, unsigned flags);
     void Rotate(unsigned flags);
+    // True when another process had moved the file aside, and the log now writes to the new one.
+    bool FollowMovedFile();
 
     std::optional<TKmxFileStream> stream_;
     std::int64_t size_ = 0;
@@ -54,12 +56,15 @@ private:
     std::string fileName_;
     double LastElapsedValue = 0;
     bool rotating_ = false;
+    bool following_ = false;
+    // The file was begun by a rotation, ours or another process's, and holds no line of ours but its header.
+    bool newSinceRotation_ = false;
 };
 
-// For any number of threads, and of processes that share the file.
+// For any number of threads, and of processes that share the file. Any of them may move it aside.
 class TKmxThreadLog : public TKmxLog {
 public:
-    TKmxThreadLog() { ShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE; }
+    TKmxThreadLog() { ShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE; }
 
     bool WriteLine(std::string_view text, unsigned flags) override;
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <thread>
 
 #include "common/KmxLog.h"
@@ -92,14 +93,49 @@ TEST(Log, TwoWritersKeepEachOthersLinesAndSeeTheFileOverflow) {
     EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre("first", filling, last, "Log-файл переполнен"));
 }
 
-TEST(Log, FullDiskRotatesAndAnyOtherFailureCloses) {
+TEST(Log, AWriterWhoseFileWasMovedAsideGoesOnInTheNewOne) {
+    auto ours = std::make_optional<TKmxThreadLog>(), theirs = std::make_optional<TKmxThreadLog>();
+    ours->MaxSize = theirs->MaxSize = 100'000;
+    Open(*ours);
+    Open(*theirs);
+    ours->WriteLine("first", kLogEndLine | kLogNoIndent);
+    const std::string filling(theirs->MaxSize, 'x'), more(theirs->MaxSize, 'z'), last(5000, 'y');
+    theirs->WriteLine(filling, kLogEndLine | kLogNoIndent);
+    EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre("first", filling, "Log-файл переполнен"));
+    // Once more, while ours still writes to the file that the first rotation put aside.
+    ours->WriteLine("late", kLogEndLine | kLogNoIndent);
+    theirs->WriteLine(more, kLogEndLine | kLogNoIndent);
+    theirs->WriteLine("theirs", kLogEndLine | kLogNoIndent);
+    EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre(more, "Log-файл переполнен"));
+
+    // The line that finds the file moved is the last in the old one.
+    ours->WriteLine(last, kLogEndLine | kLogNoIndent);
+    ours->WriteLine("ours", kLogEndLine | kLogNoIndent);
+    EXPECT_THAT(Lines("drv.log"), ElementsAre("theirs", "ours"));
+
+    // Nothing of the file that the second rotation dropped outlasts its last writer.
+    ours.reset();
+    theirs.reset();
+    WIN32_FIND_DATAA found;
+    EXPECT_EQ(FindFirstFileA((TestFolder() + "Old\\drv_old.log?*").c_str(), &found), INVALID_HANDLE_VALUE);
+}
+
+TEST(Log, AFullDiskRotatesOnlyAFileWithLinesSinceTheLastRotation) {
     FailingLog log;
     log.HeaderOnOpen = true;
     Open(log);
+    log.WriteLine("sold", kLogEndLine);
     log.Error = ERROR_DISK_FULL;
     EXPECT_TRUE(log.WriteLine("lost", kLogEndLine));
-    EXPECT_EQ(Lines("Old\\drv_old.log").Count(), 5);
+    EXPECT_FALSE(log.WriteLine("lost", kLogEndLine));
+    EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre(_, _, _, _, _, EndsWith("sold")));
     EXPECT_TRUE(log.Active());
+
+    log.Error = ERROR_SUCCESS;
+    log.WriteLine("refunded", kLogEndLine);
+    log.Error = ERROR_DISK_FULL;
+    EXPECT_TRUE(log.WriteLine("lost", kLogEndLine));
+    EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre(EndsWith("refunded")));
 
     log.Error = ERROR_WRITE_FAULT;
     EXPECT_FALSE(log.WriteLine("lost", kLogEndLine));
