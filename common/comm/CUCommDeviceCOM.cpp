@@ -16,6 +16,8 @@ using enum TCommDeviceCOMOption;
 namespace {
 
 constexpr DWORD kOverlappedTimeout = 1500;
+// The port itself ends an overlapped read at kOverlappedTimeout, with what it has; ours is the limit should it not.
+constexpr DWORD kOverlappedReadTimeout = kOverlappedTimeout + 500;
 constexpr int kLongestPollPause = 15;
 constexpr int kFlushChunk = 1024;
 constexpr DWORD kPurgeInput = PURGE_RXABORT | PURGE_RXCLEAR;
@@ -54,11 +56,17 @@ std::string WriteFailure(DWORD error) {
     return "Ошибка записи в порт: " + SysErrorMessage(error);
 }
 
-bool IsPortGone(DWORD error) {
-    return error == ERROR_ACCESS_DENIED || error == ERROR_GEN_FAILURE || error == ERROR_DEVICE_NOT_CONNECTED;
+// The status of a read that the port's own time-out ended, as the system may report it.
+bool IsTimeout(DWORD error) {
+    return error == ERROR_TIMEOUT || error == ERROR_SEM_TIMEOUT || error == WAIT_TIMEOUT;
 }
 
 }  // namespace
+
+bool IsPortGone(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_GEN_FAILURE || error == ERROR_DEVICE_NOT_CONNECTED ||
+           error == ERROR_DEVICE_REMOVED;
+}
 
 TCommDeviceCOM::TCommDeviceCOM()
     : monitorEvents_{evBreak, evCts, evDsr, evError, evRing, evRlsd, evRxChar, evRxFlag, evTxEmpty} {
@@ -145,6 +153,9 @@ void TCommDeviceCOM::UpdateTimeouts() {
     if (!async_) {
         timeouts.ReadTotalTimeoutConstant = ReadTimeout();
         timeouts.WriteTotalTimeoutConstant = WriteTimeout();
+    } else {
+        // A read that we cancel loses what it had taken, so an overlapped one is ended by the port, which keeps it.
+        timeouts.ReadTotalTimeoutConstant = kOverlappedTimeout;
     }
     if (!SetCommTimeouts(port_.Get(), &timeouts)) RaiseLastError();
 }
@@ -185,11 +196,13 @@ void TCommDeviceCOM::Close() {
     ClosePort();
 }
 
-void TCommDeviceCOM::OpenPort() {
-    LogWrite(true, true, "Открываем порт " + GetDeviceName());
+void TCommDeviceCOM::OpenPort(bool quietFailure) {
+    const auto note = [this] { LogWrite(true, true, "Открываем порт " + GetDeviceName()); };
+    if (!quietFailure) note();
     const std::string path = "\\\\.\\" + GetDeviceName();
     port_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             async_ ? FILE_FLAG_OVERLAPPED : 0, nullptr));
+    if (port_ && quietFailure) note();
     if (!port_) {
         const DWORD error = GetLastError();
         if (error == ERROR_ACCESS_DENIED) RaiseDriverError(kTextPortBusy, kErrorPortBusy);
@@ -210,13 +223,14 @@ void TCommDeviceCOM::ClosePort() {
     port_.Reset();
 }
 
-void TCommDeviceCOM::ReOpen() {
-    LogWriteMode("ReOpen");
+void TCommDeviceCOM::ReOpen(bool firstAttempt) {
+    if (firstAttempt) LogWriteMode("ReOpen");
     try {
         ClosePort();
-        OpenPort();
-    } catch (const std::exception&) {
-        // The event thread tries again.
+        // The event thread tries again and again while the port is missing; the log tells when it is back.
+        OpenPort(!firstAttempt);
+    } catch (const std::exception& failure) {
+        if (firstAttempt) LogWriteMode(failure.what());
         return;
     }
     if (OnReconnect) LogFailureOf("OnReconnect", OnReconnect);
@@ -239,7 +253,7 @@ void TCommDeviceCOM::PurgeOut() {
     Purge(kPurgeOutput, "PurgeOut");
 }
 
-TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, DWORD size) {
+TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, DWORD size, DWORD timeout) {
     const std::lock_guard locked(ioLock_);
     TTransfer transfer;
     ioDone_.ResetEvent();
@@ -249,17 +263,21 @@ TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, 
     if (transfer.Error != ERROR_IO_PENDING) return transfer;
 
     // The system uses the buffer and `overlapped` until even a cancelled operation has ended.
-    const bool late = ioDone_.WaitFor(kOverlappedTimeout) != TWaitResult::Signaled;
+    const bool late = ioDone_.WaitFor(timeout) != TWaitResult::Signaled;
     if (late) CancelIoEx(port_.Get(), &overlapped);
     const bool completed = GetOverlappedResult(port_.Get(), &overlapped, &transfer.Count, TRUE);
-    // A cancelled read may count the bytes that it had taken, but Windows never copies them to the buffer.
-    if (!completed) return {.Error = GetLastError(), .TimedOut = late};
+    // A cancelled read may count the bytes that it had taken, but Windows never copies them to the buffer. One that
+    // the port's time-out ended with nothing may come back as that time-out.
+    if (!completed) {
+        const DWORD error = GetLastError();
+        return {.Error = error, .TimedOut = late || IsTimeout(error)};
+    }
     return {.Count = transfer.Count};
 }
 
 std::pair<std::string, TCommDeviceCOM::TTransfer> TCommDeviceCOM::Receive(int count) {
     std::string data(std::max(count, 0), '\0');
-    const TTransfer transfer = Transfer(ReadFile, data.data(), data.size());
+    const TTransfer transfer = Transfer(ReadFile, data.data(), data.size(), kOverlappedReadTimeout);
     data.resize(transfer.Count);
     return {std::move(data), transfer};
 }
@@ -289,7 +307,7 @@ std::string TCommDeviceCOM::Read(int count) {
 
 int TCommDeviceCOM::Write(std::string_view data) {
     RequireMode(false);
-    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size());
+    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), kOverlappedTimeout);
     if (IsPortGone(transfer.Error)) {
         throw EComPortDeviceError(kTextNoLink + (". " + WriteFailure(transfer.Error)), kErrorNoLink);
     }
@@ -302,13 +320,15 @@ std::optional<std::string> TCommDeviceCOM::ReadAsync(int count) {
     LogWriteMode(Format("ReadAsync(%d);", count));
     const auto [data, transfer] = Receive(count);
     if (transfer.TimedOut) return std::nullopt;
+    // The port ended a read that nothing reached.
+    if (transfer.Error == ERROR_SUCCESS && data.empty() && count > 0) return std::nullopt;
     return data;
 }
 
 std::optional<int> TCommDeviceCOM::WriteAsync(std::string_view data) {
     RequireMode(true);
     LogWriteMode(Format("WriteAsync(%d);", data.size()));
-    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size());
+    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), kOverlappedTimeout);
     if (transfer.TimedOut) return std::nullopt;
     if (transfer.Error != ERROR_SUCCESS) RaisePortIOError(WriteFailure(transfer.Error));
     return transfer.Count;

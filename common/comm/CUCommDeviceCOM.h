@@ -45,6 +45,9 @@ struct TCommDeviceCOMEventChars {
 
 class TCommDeviceCOMEventThread;
 
+// The errors of a port whose device has gone, such as an unplugged USB adapter.
+bool IsPortGone(DWORD error);
+
 class TCommDeviceCOM final : public TCommDeviceBase {
 public:
     using TEventTypes = std::set<TCommDeviceCOMEventType>;
@@ -112,9 +115,12 @@ private:
     void RequireClosed() const;
     void RequireMode(bool async) const;
 
-    void OpenPort();
+    // `quietFailure` leaves the log alone unless the port opens.
+    void OpenPort(bool quietFailure = false);
     void ClosePort();
-    void ReOpen();
+    // Only the first attempt after the port was lost is logged, whatever its outcome; later ones only when they open
+    // it.
+    void ReOpen(bool firstAttempt);
     void UpdateTimeouts();
     void UpdateDCB();
     void Purge(DWORD flags, std::string_view logText);
@@ -123,7 +129,8 @@ private:
     TStatus QueryStatus() const;
 
     // One ReadFile or WriteFile, in the mode of the port.
-    TTransfer Transfer(auto function, auto* buffer, DWORD size);
+    // `timeout` limits an overlapped operation; a synchronous one has the port's own.
+    TTransfer Transfer(auto function, auto* buffer, DWORD size, DWORD timeout);
     std::pair<std::string, TTransfer> Receive(int count);
 
     TFileHandle port_;

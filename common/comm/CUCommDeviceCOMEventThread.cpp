@@ -1,5 +1,7 @@
 #include "common/comm/CUCommDeviceCOMEventThread.h"
 
+#include <utility>
+
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
 
@@ -51,14 +53,19 @@ DWORD TCommDeviceCOMEventThread::WaitForEvents() {
     waitDone_.ResetEvent();
     OVERLAPPED overlapped{.hEvent = waitDone_.Handle()};
     const DWORD error = WaitCommEvent(Port(), &events, &overlapped) ? ERROR_SUCCESS : GetLastError();
-    if (error != ERROR_SUCCESS) LogWriteMode(Format("WaitCommEvent returned error: %d", error));
+    // A polled port fails every wait in the same way, every 10 ms: the log has a line when that changes.
+    if (error != std::exchange(lastError_, error) && error != ERROR_SUCCESS) {
+        LogWriteMode(Format("WaitCommEvent returned error: %d", error));
+    }
+    if (IsPortGone(error)) {
+        ProcessPortDisconnect();
+        return 0;
+    }
     switch (error) {
         case ERROR_SUCCESS: break;
         case ERROR_IO_PENDING:
             if (!FinishWait(overlapped)) events = 0;
             break;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_DEVICE_NOT_CONNECTED: ProcessPortDisconnect(); return 0;
         case ERROR_INVALID_PARAMETER:
             // The port's driver has no events, so it is polled.
             thread_.Pause(kPollPause);
@@ -83,8 +90,9 @@ bool TCommDeviceCOMEventThread::FinishWait(OVERLAPPED& overlapped) {
 
 void TCommDeviceCOMEventThread::ProcessPortDisconnect() {
     LogWrite(true, true, "ProcessPortDisconnect");
+    bool firstAttempt = true;
     do {
-        thread_.Synchronize([&device = device_] { device.ReOpen(); });
+        thread_.Synchronize([&device = device_, first = std::exchange(firstAttempt, false)] { device.ReOpen(first); });
         if (thread_.Terminated()) return;
         if (device_.IsOpen()) SetMask();
         // Also after a success: a port that opens and is lost again at once must not make the thread spin.

@@ -20,6 +20,8 @@ private:
 
     TCommDeviceCOM& device_;
     const DWORD mask_;
+    // That of the last wait for events.
+    DWORD lastError_ = ERROR_SUCCESS;
     TIpcSimpleEvent waitDone_;
     TCustomThread thread_{[this] { Execute(); }};
 };

@@ -10,6 +10,7 @@ IMPORT_ENTRY(CreateFileA, 28);
 IMPORT_ENTRY(GetOverlappedResult, 16);
 IMPORT_ENTRY(WriteFile, 20);
 IMPORT_ENTRY(SetCommState, 8);
+IMPORT_ENTRY(SetCommTimeouts, 8);
 IMPORT_ENTRY(WaitCommEvent, 12);
 
 namespace {
@@ -203,12 +204,26 @@ TEST_F(Serial, CancelsAnOverlappedReadThatTimesOutAndThenDeliversEvents) {
     EXPECT_THAT([&] { port.Write("a"); }, Fails("Internal: Not supported in ASYNC mode", 0x800410C7));
 }
 
+TEST_F(Serial, AnOverlappedReadThatTimesOutGivesWhatHadArrived) {
+    // A pad that sends slowly, byte after byte, never leaves a pause that would end the read early.
+    port.SetReadIntervalTimeout(0);
+    port.Open(true);
+    EXPECT_EQ(port.WriteAsync("abc"), 3);
+    EXPECT_EQ(port.ReadAsync(10), "abc");
+}
+
 TEST_F(Serial, MakesUpNoBytesFromTheCountOfACancelledRead) {
     static const auto realResult = GetOverlappedResultImport;
     const Replaced counting(GetOverlappedResultImport, [](HANDLE file, OVERLAPPED* io, DWORD* count, BOOL wait) WINAPI {
         const BOOL completed = realResult(file, io, count, wait);
-        *count = 2;
+        if (!completed) *count = 2;
         return completed;
+    });
+    // A port that keeps no time-out of its own, so that the read is cancelled.
+    static const auto realTimeouts = SetCommTimeoutsImport;
+    const Replaced endless(SetCommTimeoutsImport, [](HANDLE file, COMMTIMEOUTS* timeouts) WINAPI {
+        COMMTIMEOUTS none{};
+        return realTimeouts(file, timeouts->ReadIntervalTimeout == MAXDWORD ? timeouts : &none);
     });
     port.Open(true);
     EXPECT_EQ(port.ReadAsync(4), std::nullopt);
@@ -226,21 +241,39 @@ TEST_F(Serial, SurvivesAHandlerThatThrowsAndOneThatClosesIt) {
     EXPECT_FALSE(WindowClassIsRegistered());
 }
 
+// Counts the attempts to open a serial port.
+std::atomic<int> portOpens;
+decltype(&CreateFileA) realCreateFile;
+
+HANDLE WINAPI CountingCreateFile(LPCSTR name, DWORD access, DWORD sharing, SECURITY_ATTRIBUTES* security,
+                                 DWORD disposition, DWORD flags, HANDLE model) {
+    if (std::string_view(name).starts_with("\\\\.\\COM")) ++portOpens;
+    return realCreateFile(name, access, sharing, security, disposition, flags, model);
+}
+
 TEST_F(Serial, ReopensALostPortUntilItIsBackOrTheDeviceIsSwitchedOff) {
     const Replaced failing(WaitCommEventImport, FailingWait);
+    realCreateFile = CreateFileAImport;
+    const Replaced counting(CreateFileAImport, CountingCreateFile);
     int reconnects = 0;
     port.OnReconnect = [&] { ++reconnects; };
     nextWaitError = ERROR_DEVICE_NOT_CONNECTED;
     port.Open(true);
     line.Unplug();
-    EXPECT_TRUE(Logged("ReOpen", 3));
+    EXPECT_TRUE(PumpUntil([&] { return portOpens >= 4; }));
     EXPECT_EQ(reconnects, 0);
+    // The log tells of the loss and of the first attempt, and then of nothing until the port is back.
+    EXPECT_EQ(Count(log.Text(), "ReOpen"), 1u);
+    EXPECT_EQ(Count(log.Text(), "Открываем порт"), 2u);
     line.Plug(Echo);
     EXPECT_TRUE(PumpUntil([&] { return reconnects == 1; }));
+    EXPECT_EQ(Count(log.Text(), "Открываем порт"), 3u);
     ExpectEchoThroughEvents();
+    // Polled from now on, every 10 ms.
+    EXPECT_EQ(Count(log.Text(), "WaitCommEvent returned error: 87"), 1u);
 
     line.Unplug();
-    nextWaitError = ERROR_ACCESS_DENIED;
+    nextWaitError = ERROR_GEN_FAILURE;
     EXPECT_TRUE(PumpUntil([&] { return !port.IsOpen(); }));
     port.SetDeviceEnabled(false);
     EXPECT_FALSE(WindowClassIsRegistered());
