@@ -5,6 +5,7 @@
 #include "common/KmxBase64.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/StringList.h"
 #include "common/rtl/Text.h"
 #include "common/ui/Form.h"
 
@@ -53,11 +54,7 @@ THttpPost::THttpPost(const THttpOptions& options)
                                     acceptTypes, flags, 0),
                    "HttpOpenRequest");
 
-    const std::string headers = kNoKeepAlive + options.Headers;
-    if (!HttpAddRequestHeadersA(request_.Get(), headers.c_str(), -1, HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
-        const DWORD error = GetLastError();
-        RaiseOSError(CallFailed("HttpAddRequestHeaders"), error);
-    }
+    AddRequestHeaders(request_.Get(), kNoKeepAlive + options.Headers, HttpAddRequestHeadersA);
     if (!InternetSetOptionA(request_.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeoutMs_,
                             sizeof receiveTimeoutMs_)) {
         const DWORD error = GetLastError();
@@ -141,6 +138,17 @@ std::string HttpPost(const THttpOptions& options, std::string_view body) {
     THttpPost post(options);
     post.Send(body);
     return post.ReadBody();
+}
+
+void AddRequestHeaders(void* request, std::string_view headers, TAddRequestHeaders add) {
+    for (const std::string& line : TStringList(headers)) {
+        if (Trim(line).empty()) continue;
+        const std::string header = line + kLineBreak;
+        if (!add(request, header.c_str(), -1, HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
+            const DWORD error = GetLastError();
+            RaiseOSError(CallFailed("HttpAddRequestHeaders"), error);
+        }
+    }
 }
 
 std::string BasicAuthorizationHeader(const std::string& login, const std::string& password) {

@@ -58,5 +58,12 @@ inline constexpr DWORD kHttpTimeout = 12002;
 // The whole exchange; returns the answer's body.
 std::string HttpPost(const THttpOptions& options, std::string_view body);
 
+// HttpAddRequestHeaders, or what stands in for it.
+using TAddRequestHeaders = BOOL(WINAPI*)(void* request, const char* headers, DWORD length, DWORD modifiers);
+
+// Adds or replaces each line of `headers` in a call of its own, since Windows replaces only one header per call.
+// Blank lines are skipped, and a line without its CR LF gets one. Throws EOSError at the first that fails.
+void AddRequestHeaders(void* request, std::string_view headers, TAddRequestHeaders add);
+
 // The Authorization line, with its CR LF.
 std::string BasicAuthorizationHeader(const std::string& login, const std::string& password);

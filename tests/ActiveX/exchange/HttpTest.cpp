@@ -1,3 +1,7 @@
+#include <windows.h>
+
+#include <wininet.h>
+
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/exchange/untCommonHTTPExchange.h"
 #include "common/rtl/Exceptions.h"
@@ -26,7 +30,59 @@ THttpAnswer Exchange(int port, const std::string& url, std::uint32_t timeoutMs =
     return client.ReadDataHTTP();
 }
 
+struct HeaderCall {
+    std::string Text;
+    DWORD Length;
+    DWORD Modifiers;
+
+    bool operator==(const HeaderCall&) const = default;
+};
+
+// What the stand-in for HttpAddRequestHeaders was given, and at which call it fails.
+std::vector<HeaderCall> headerCalls;
+size_t failingHeaderCall = 0;
+
+BOOL WINAPI RecordHeader(void*, const char* text, DWORD length, DWORD modifiers) {
+    headerCalls.push_back({text, length, modifiers});
+    if (headerCalls.size() != failingHeaderCall) return TRUE;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
 }  // namespace
+
+TEST(Http, AddsEachHeaderInACallOfItsOwn) {
+    constexpr DWORD kWhole = -1;
+    constexpr DWORD kReplace = HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE;
+    const std::string headers = "Connection: close\r\nContent-Type: text/xml\r\n\r\nUser-Agent: Mozilla";
+
+    AddRequestHeaders(nullptr, headers, RecordHeader);
+    EXPECT_THAT(headerCalls, testing::ElementsAre(HeaderCall{"Connection: close\r\n", kWhole, kReplace},
+                                                  HeaderCall{"Content-Type: text/xml\r\n", kWhole, kReplace},
+                                                  HeaderCall{"User-Agent: Mozilla\r\n", kWhole, kReplace}));
+
+    headerCalls.clear();
+    failingHeaderCall = 2;
+    EXPECT_THAT([&] { AddRequestHeaders(nullptr, headers, RecordHeader); },
+                Raises<EOSError>(StartsWith("Ошибка при выполнении HttpAddRequestHeaders: ")));
+    EXPECT_EQ(headerCalls.size(), 2u);
+}
+
+TEST(Http, EveryHeaderArrives) {
+    HttpServer server(HttpServer::Tls);
+    server.Answer({HttpReply::Body("")});
+    HttpPost({.Url = ParseUrl(server.Url()),
+              .Headers = "Content-Type: text/xml; charset=windows-1251\r\n" + BasicAuthorizationHeader("a", "b") +
+                         "User-Agent: Mozilla\r\nX-Mode: 1\r\n",
+              .ReceiveTimeoutMs = kPatientMs},
+             "x");
+    const HttpRequest request = server.Requests().at(0);
+    EXPECT_EQ(request.Header("Connection"), "close");
+    EXPECT_EQ(request.Header("Content-Type"), "text/xml; charset=windows-1251");
+    EXPECT_EQ(request.Header("Authorization"), "Basic YTpi");
+    EXPECT_EQ(request.Header("User-Agent"), "Mozilla");
+    EXPECT_EQ(request.Header("X-Mode"), "1");
+}
 
 TEST(Http, SplitsAddresses) {
     const auto parts = [](const char* text) {
