@@ -1,6 +1,7 @@
 // What TCyberPlatMethods sends to the gateway, and how it reads the answers. Both are lines of NAME=VALUE.
 #include "ActiveX/CyberPlatProtocol/untCyberPlatErrorConsts.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
+#include "ActiveX/base/untMessageFields.h"
 #include "common/KmxLog.h"
 #include "common/KmxNumUtils.h"
 #include "common/rtl/Format.h"
@@ -31,16 +32,6 @@ std::string FormBody(std::string_view message) {
         }
     }
     return body;
-}
-
-// Only CR LF ends a line, so that nothing inside a value passes for a field.
-std::optional<std::string> GetAnswerField(std::string_view answer, const std::string& name) {
-    const std::string start = name + '=';
-    for (size_t end; (end = answer.find(kLineBreak)) != answer.npos; answer.remove_prefix(end + 2)) {
-        const std::string_view line = answer.substr(0, end);
-        if (SameText(line.substr(0, start.size()), start)) return std::string(line.substr(start.size()));
-    }
-    return std::nullopt;
 }
 
 std::string FieldOrEmpty(std::string_view answer, const std::string& name) {

@@ -1,8 +1,7 @@
 #include "ActiveX/ManzanaProtocol/untManzanaDataXchg.h"
 
-#include <cmath>
-
 #include "ActiveX/base/untErrors.h"
+#include "ActiveX/base/untMessageFields.h"
 #include "ActiveX/exchange/untHttpPost.h"
 #include "common/KmxLog.h"
 #include "common/KmxNumUtils.h"
@@ -13,7 +12,6 @@ namespace {
 
 constexpr int kAmountDecimals = 2;
 constexpr int kQuantityDecimals = 3;
-constexpr int kMinutesPerHour = 60;
 
 std::string Amount(double value) {
     return FormatFloatDot(value, kAmountDecimals);
@@ -44,32 +42,6 @@ double BonusOrZero(const std::string& text) {
 }
 
 }  // namespace
-
-std::string FormatFloatDot(double value, int decimals) {
-    // Rounded first, because the double nearest to a half such as 1.005 may lie just below it.
-    const double rounded = RoundByStep(TRoundMode::HalfUp, value, std::pow(10.0, -decimals));
-    return FloatToStrFlags(kFloatTrimZeros, decimals, rounded);
-}
-
-int ZoneBias(DWORD state, const TIME_ZONE_INFORMATION& zone) {
-    switch (state) {
-        case TIME_ZONE_ID_UNKNOWN: return zone.Bias;  // A zone without daylight saving.
-        case TIME_ZONE_ID_STANDARD: return zone.Bias + zone.StandardBias;
-        case TIME_ZONE_ID_DAYLIGHT: return zone.Bias + zone.DaylightBias;
-        default: return 0;
-    }
-}
-
-std::string FormatIsoDateTime(const TDateTime& moment, int bias) {
-    return Format("%s%s%.2d:%.2d", FormatDateTime(R"(yyyy-mm-dd"T"hh":"nn":"ss)", moment), bias > 0 ? "-" : "+",
-                  std::abs(bias) / kMinutesPerHour, std::abs(bias) % kMinutesPerHour);
-}
-
-std::string GetIsoDateTime() {
-    TIME_ZONE_INFORMATION zone{};
-    const DWORD state = GetTimeZoneInformation(&zone);
-    return FormatIsoDateTime(Now(), ZoneBias(state, zone));
-}
 
 TManzanaAnswer TManzanaDataXchg::ProcessCheque(const TManzanaRequest& request, const TManzanaCheque& cheque) const {
     const bool isReturn = cheque.Kind == TManzanaCheque::TKind::FiscalReturn;

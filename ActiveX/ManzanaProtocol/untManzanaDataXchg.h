@@ -1,7 +1,5 @@
-// The client of the Manzana Loyalty SOAP service: its two requests, their answers, and how they write amounts and time.
+// The client of the Manzana Loyalty SOAP service: its two requests and their answers.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <functional>
@@ -12,16 +10,6 @@
 #include "ActiveX/ManzanaProtocol/untManzanaTypes.h"
 #include "ActiveX/exchange/untXml.h"
 #include "ActiveX/methods/untChequeData.h"
-#include "common/rtl/DateTime.h"
-
-// With a point and at most that many decimals; a half rounds away from zero.
-std::string FormatFloatDot(double value, int decimals);
-
-// The minutes that UTC is ahead of local time, from what GetTimeZoneInformation gave.
-int ZoneBias(DWORD state, const TIME_ZONE_INFORMATION& zone);
-// "2013-05-14T10:22:33+04:00"
-std::string FormatIsoDateTime(const TDateTime& moment, int bias);
-std::string GetIsoDateTime();
 
 // What both requests carry.
 struct TManzanaRequest {

@@ -1,6 +1,7 @@
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 
 #include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/base/untMessageFields.h"
 #include "common/ui/KmxSelectString.h"
 #include "common/ui/KmxWaitForm.h"
 
