@@ -2,10 +2,8 @@
 
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/base/untMessageFields.h"
-#include "ActiveX/exchange/untHttpPost.h"
-#include "common/KmxLog.h"
+#include "ActiveX/exchange/untHttpPostLogged.h"
 #include "common/KmxNumUtils.h"
-#include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 
 namespace {
@@ -119,14 +117,13 @@ std::string TManzanaDataXchg::Namespace() const {
 }
 
 std::string TManzanaDataXchg::PostRequest(const std::string& request, std::uint32_t timeoutMs) const {
-    LogWrite(true, true, Format("Запрос к серверу Timeout: %u URL: %s (%u)", timeoutMs, settings_.URL, request.size()));
-    const std::string answer = HttpPost({.Url = ParseUrl(settings_.URL),
-                                         .Headers = "Content-Type: text/xml; charset=utf-8\r\n" +
-                                                    BasicAuthorizationHeader(settings_.Login, settings_.Password),
-                                         .ReceiveTimeoutMs = timeoutMs,
-                                         .Login = settings_.Login,
-                                         .Password = settings_.Password},
-                                        request);
-    LogWriteMode(Format("Получен ответ. (%u)", answer.size()));
-    return answer;
+    return HttpPostLogged({.Url = settings_.URL,
+                           .Headers = "Content-Type: text/xml; charset=utf-8\r\n" +
+                                      BasicAuthorizationHeader(settings_.Login, settings_.Password),
+                           .Login = settings_.Login,
+                           .Password = settings_.Password,
+                           .AcceptType = "",
+                           .TimeoutMs = timeoutMs},
+                          request)
+        .Body;
 }

@@ -6,11 +6,6 @@
 
 #include "ActiveX/exchange/untHttpPost.h"
 
-struct THttpAnswer {
-    std::string Headers;
-    std::string Body;
-};
-
 // The connection is closed after the third step and after any step that fails.
 class TCommonExchangeHTTP {
 public:

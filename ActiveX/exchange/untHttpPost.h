@@ -55,6 +55,12 @@ private:
 
 inline constexpr DWORD kHttpTimeout = 12002;
 
+struct THttpAnswer {
+    // The status line and the header lines, each ended by CR LF.
+    std::string Headers;
+    std::string Body;
+};
+
 // The whole exchange; returns the answer's body.
 std::string HttpPost(const THttpOptions& options, std::string_view body);
 
