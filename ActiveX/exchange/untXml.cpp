@@ -51,6 +51,20 @@ void Load(const TOleObject& document, std::string_view bytes) try {
     RaiseUnreadable(error.what());
 }
 
+// The node itself when it is an element, else the first element among the siblings after it.
+TOleObject ElementFrom(TOleObject node) {
+    while (node && node.Get("nodeType").AsInteger() != kElementNode) node = node.Object("nextSibling");
+    return node;
+}
+
+TOleObject FirstElement(const TOleObject& parent) {
+    return parent ? ElementFrom(parent.Object("firstChild")) : TOleObject();
+}
+
+TOleObject NextElement(const TOleObject& element) {
+    return ElementFrom(element.Object("nextSibling"));
+}
+
 }  // namespace
 
 TXmlElement::TXmlElement(std::string_view name, std::string_view text) : name_(name), text_(Escaped(text)) {}
@@ -64,30 +78,48 @@ TXmlElement& TXmlElement::Attribute(std::string_view name, std::string_view valu
     return *this;
 }
 
-std::string TXmlElement::Document(TXmlEncoding encoding) const {
+std::string TXmlElement::Document(TXmlEncoding encoding, TXmlLayout layout) const {
     const bool utf8 = encoding == TXmlEncoding::Utf8;
     const std::string declaration = Format("<?xml version=\"1.0\" encoding=\"%s\"?>", utf8 ? "utf-8" : "windows-1251");
-    return EncodeText(AnsiToWide(declaration + kLineBreak + Markup()), utf8 ? CP_UTF8 : kWindows1251);
+    return EncodeText(AnsiToWide(declaration + kLineBreak + Markup(layout)), utf8 ? CP_UTF8 : kWindows1251);
 }
 
-std::string TXmlElement::Markup() const {
+std::string TXmlElement::Markup(TXmlLayout layout) const {
+    const std::string lineEnd = layout == TXmlLayout::ElementPerLine ? kLineBreak : "";
     std::string markup = '<' + name_ + attributes_ + '>' + text_;
-    for (const TXmlElement& child : children_) markup += child.Markup();
-    return markup + "</" + name_ + '>';
+    if (!children_.empty()) markup += lineEnd;
+    for (const TXmlElement& child : children_) markup += child.Markup(layout);
+    return markup + "</" + name_ + '>' + lineEnd;
 }
 
 TXmlNode TXmlNode::operator[](std::string_view localName) const {
-    if (!node_) return TXmlNode();
-    for (TOleObject child = node_.Object("firstChild"); child; child = child.Object("nextSibling")) {
-        if (child.Get("nodeType").AsInteger() == kElementNode && child.Get("baseName").AsString() == localName) {
-            return TXmlNode(child);
-        }
+    for (TOleObject child = FirstElement(node_); child; child = NextElement(child)) {
+        if (child.Get("baseName").AsString() == localName) return TXmlNode(child);
     }
     return TXmlNode();
 }
 
+TXmlNode TXmlNode::FirstChild() const {
+    return TXmlNode(FirstElement(node_));
+}
+
+std::vector<TXmlNode> TXmlNode::Children() const {
+    std::vector<TXmlNode> children;
+    for (TOleObject child = FirstElement(node_); child; child = NextElement(child)) children.emplace_back(child);
+    return children;
+}
+
 std::string TXmlNode::Text() const {
     return node_ ? node_.Get("text").AsString() : std::string();
+}
+
+std::string TXmlNode::Attribute(std::string_view name) const {
+    if (!node_) throw std::runtime_error(Format("Нет атрибута \"%s\": нет элемента", name));
+    const TVariant value = node_.Call("getAttribute", name);
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY) {
+        throw std::runtime_error(Format("В элементе <%s> нет атрибута \"%s\"", node_.Get("nodeName").AsString(), name));
+    }
+    return value.AsString();
 }
 
 TXmlNode ParseXml(std::string_view bytes) {

@@ -5,10 +5,13 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ActiveX/exchange/untOleObject.h"
 
 enum class TXmlEncoding { Utf8, Windows1251 };
+// Lines are ended by CR LF; an element with children has its start and end tags on lines of their own.
+enum class TXmlLayout { OneLine, ElementPerLine };
 
 // An element of a request. Names are written as given, prefix included, and a namespace is declared like any
 // attribute. Texts and values are escaped; a control character that XML cannot hold becomes a blank.
@@ -21,11 +24,12 @@ public:
     // Returns this element.
     TXmlElement& Attribute(std::string_view name, std::string_view value);
 
-    // The declaration and, on the next line, this element without indentation.
-    std::string Document(TXmlEncoding encoding = TXmlEncoding::Utf8) const;
+    // The declaration and, on the next line, this element without indentation. One element a line ends the last
+    // line too.
+    std::string Document(TXmlEncoding encoding = TXmlEncoding::Utf8, TXmlLayout layout = TXmlLayout::OneLine) const;
 
 private:
-    std::string Markup() const;
+    std::string Markup(TXmlLayout layout) const;
 
     std::string name_;
     std::string attributes_;
@@ -43,7 +47,13 @@ public:
     explicit operator bool() const { return static_cast<bool>(node_); }
     // The first child element of that name, whatever its prefix and namespace.
     TXmlNode operator[](std::string_view localName) const;
+    // The first child element, whatever its name; of the document, its root.
+    TXmlNode FirstChild() const;
+    // The child elements in their order.
+    std::vector<TXmlNode> Children() const;
     std::string Text() const;
+    // By its qualified name. Throws std::runtime_error when the element lacks it, as a missing element does.
+    std::string Attribute(std::string_view name) const;
 
 private:
     TOleObject node_;

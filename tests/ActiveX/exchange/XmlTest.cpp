@@ -18,6 +18,47 @@ TEST(Xml, WritesEscapedTextInTheDeclaredEncoding) {
     EXPECT_EQ(envelope.Document(TXmlEncoding::Windows1251), expected("windows-1251", "\xDF"));
 }
 
+TEST(Xml, WritesOneElementALine) {
+    TXmlElement request("request");
+    request.Attribute("version", "1.0");
+    request.Add("authorization").Attribute("term", "Я").Attribute("user", "");
+    request.Add("body").Attribute("type", "1").Add("payment").Attribute("type", "new");
+    request.Add("full", "true");
+    request.Attribute("date", "2013-05-14T09:22:03+04:00");
+
+    EXPECT_EQ(request.Document(TXmlEncoding::Windows1251, TXmlLayout::ElementPerLine),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<request version=\"1.0\" date=\"2013-05-14T09:22:03+04:00\">\r\n"
+              "<authorization term=\"\xDF\" user=\"\"></authorization>\r\n"
+              "<body type=\"1\">\r\n"
+              "<payment type=\"new\"></payment>\r\n"
+              "</body>\r\n"
+              "<full>true</full>\r\n"
+              "</request>\r\n");
+}
+
+TEST(Xml, ReadsAttributesAndWalksChildElements) {
+    const TXmlNode root =
+        ParseXml(
+            "<?xml version='1.0'?><!-- a --><answer><errors>\r\n <e id='0' message='\xD0\xAF'>ok</e></errors>"
+            "<body><p id='1' name=''/><!-- b -->text<q id='2'/><?r?><p id='3'/></body></answer>")
+            .FirstChild();
+    const TXmlNode error = root["errors"].FirstChild();
+    EXPECT_EQ(error.Attribute("id") + error.Attribute("message") + error.Text(), "0Яok");
+
+    std::string ids;
+    for (const TXmlNode& child : root["body"].Children()) ids += child.Attribute("id");
+    EXPECT_EQ(ids, "123");
+    EXPECT_EQ(root["body"].FirstChild().Attribute("name"), "");
+    EXPECT_TRUE(root["body"]["q"].Children().empty());
+    EXPECT_FALSE(root["body"]["q"].FirstChild());
+
+    EXPECT_THAT([&] { error.Attribute("tran"); }, Raises<std::runtime_error>("В элементе <e> нет атрибута \"tran\""));
+    EXPECT_THAT([&] { root["extra"].FirstChild().Attribute("id"); },
+                Raises<std::runtime_error>(testing::HasSubstr("\"id\"")));
+    EXPECT_TRUE(root["extra"].Children().empty());
+}
+
 TEST(Xml, ReadsChildrenByLocalNameAndWhatIsMissingAsEmpty) {
     const TXmlNode body = ParseXml(
         "<s:Envelope xmlns:s='urn:s'>\r\n <?Body x?><!-- Body --><s:Body xmlns='urn:d'><Deep><Code>9</Code></Deep>"
