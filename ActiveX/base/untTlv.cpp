@@ -24,17 +24,37 @@ void AddTlvString(TExchFile& writer, std::uint8_t tag, size_t maxLength, std::st
     AddTlvField(writer, tag, std::min(value.size(), maxLength), value);
 }
 
+namespace {
+
+// Takes the field at the start of `bytes`; nothing when it reaches beyond the end.
+std::optional<TTlvField> TakeField(std::string_view& bytes, size_t lengthSize) {
+    const size_t headerSize = 1 + lengthSize;
+    if (bytes.size() < headerSize) return std::nullopt;
+    const size_t length =
+        lengthSize == kTlvLengthSize ? TlvLengthFromBytes(bytes.substr(1)) : static_cast<std::uint8_t>(bytes[1]);
+    if (bytes.size() - headerSize < length) return std::nullopt;
+    TTlvField field{static_cast<std::uint8_t>(bytes.front()), std::string(bytes.substr(headerSize, length))};
+    bytes.remove_prefix(headerSize + length);
+    return field;
+}
+
+}  // namespace
+
 std::optional<std::vector<TTlvField>> ParseTlvFields(std::string_view bytes) {
-    constexpr size_t kHeaderSize = 1 + kTlvLengthSize;
     std::vector<TTlvField> fields;
     while (!bytes.empty()) {
-        if (bytes.size() < kHeaderSize) return std::nullopt;
-        const size_t length = TlvLengthFromBytes(bytes.substr(1));
-        if (bytes.size() < kHeaderSize + length) return std::nullopt;
-        fields.push_back({static_cast<std::uint8_t>(bytes.front()), std::string(bytes.substr(kHeaderSize, length))});
-        bytes.remove_prefix(kHeaderSize + length);
+        std::optional<TTlvField> field = TakeField(bytes, kTlvLengthSize);
+        if (!field) return std::nullopt;
+        fields.push_back(std::move(*field));
     }
     return fields;
+}
+
+std::string FindTlvTag(std::string_view bytes, std::uint8_t tag) {
+    while (std::optional<TTlvField> field = TakeField(bytes, 1)) {
+        if (field->Tag == tag) return field->Value;
+    }
+    return {};
 }
 
 std::uint16_t Crc16Msb(std::string_view bytes) {

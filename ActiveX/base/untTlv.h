@@ -1,5 +1,5 @@
 // What the INPAS frames and files are made of: fields of a tag byte, a length and a value, under a CRC-16.
-// Lengths are two bytes, the low one first.
+// Lengths are two bytes, the low one first, but for the short fields of FindTlvTag.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,10 @@ struct TTlvField {
 
 // Nothing when a field reaches beyond the end.
 std::optional<std::vector<TTlvField>> ParseTlvFields(std::string_view bytes);
+
+// The value of the first field with that tag among fields whose length is one byte. Empty when none has it, or when a
+// field before it or the field itself reaches beyond the end.
+std::string FindTlvTag(std::string_view bytes, std::uint8_t tag);
 
 // CRC-16/UMTS with its bytes swapped: stored low byte first, it has the CRC's high byte first.
 std::uint16_t Crc16Msb(std::string_view bytes);
