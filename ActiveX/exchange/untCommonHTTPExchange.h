@@ -1,5 +1,5 @@
 // An HTTPS POST to a fixed port in three logged steps. Headers and bodies go to the log whole, so a protocol whose
-// messages hold secrets uses THttpPost instead.
+// messages hold secrets uses HttpPostLogged instead.
 #pragma once
 
 #include <optional>
