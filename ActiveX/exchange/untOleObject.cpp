@@ -8,13 +8,15 @@
 
 namespace {
 
+// The object's own failure, as against one of the call itself (an unknown member, a wrong argument).
 [[noreturn]] void RaiseObjectFailure(EXCEPINFO& failure) {
     if (failure.pfnDeferredFillIn) failure.pfnDeferredFillIn(&failure);
     const TBstr source(failure.bstrSource);
     const TBstr description(failure.bstrDescription);
     const TBstr helpFile(failure.bstrHelpFile);
-    throw EOleSysError(TrimRight(WideStrToStr(description.Get())),
-                       FAILED(failure.scode) ? failure.scode : DISP_E_EXCEPTION);
+    // An object gives either a status or a code of its own.
+    const long code = failure.scode != 0 ? failure.scode : failure.wCode != 0 ? failure.wCode : DISP_E_EXCEPTION;
+    throw EOleException(TrimRight(WideStrToStr(description.Get())), code, WideStrToStr(source.Get()));
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 
 #include "common/rtl/Com.h"
 
-// Copies share the object. Every failure is an EOleSysError, with the object's own description when it gives one.
+// Copies share the object. Every failure is an EOleSysError; one that the object raised itself is an EOleException,
+// with the object's code and description.
 class TOleObject {
 public:
     TOleObject() = default;

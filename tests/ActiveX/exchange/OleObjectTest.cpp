@@ -49,17 +49,44 @@ TEST(OleObject, PassesArgumentsByReference) {
     EXPECT_EQ(value.AsString(), "kept");
 }
 
-TEST(OleObject, ReportsFailures) {
+// Only what the object raises itself carries its code and description; a failure of the call is another kind.
+TEST(OleObject, ToldTheObjectsOwnFailuresFromOthers) {
+    const auto ownFailure = [](auto call, long code, const std::string& description) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& error) {
+            EXPECT_EQ(error.ErrorCode, code);
+            EXPECT_EQ(error.what(), description);
+        }
+    };
+    const auto otherFailure = [](auto call) {
+        try {
+            call();
+            ADD_FAILURE() << "no failure";
+        } catch (const EOleException& error) {
+            ADD_FAILURE() << "taken for the object's own: " << error.what();
+        } catch (const EOleSysError&) {
+        }
+    };
     {
         Automation server;
-        server.Register("Test.Broken", [&] { return server.New("Broken").Fails("Init", "Нет связи\r\n"); });
+        server.Register("Test.Broken", [&] {
+            return server.New("Broken")
+                .Property("Mode", 1)
+                .Fails("Init", "Нет связи\r\n")
+                .Method("Run", [](auto&) -> TVariant { throw EOleSysError("Операция прервана", 0x80040006); });
+        });
         const TOleObject object = TOleObject::Create("Test.Broken");
-        EXPECT_THAT([&] { object.Call("Init"); }, Raises<EOleSysError>("Нет связи"));
+        ownFailure([&] { object.Call("Init"); }, E_FAIL, "Нет связи");
+        ownFailure([&] { object.Call("Run"); }, 0x80040006, "Операция прервана");
         EXPECT_THAT([&] { object.Put("Colour", 1); }, Raises<EOleSysError>(HasSubstr("Colour")));
+        otherFailure([&] { object.Put("Colour", 1); });
+        otherFailure([&] { object.Call("Mode", 2); });
     }
-    EXPECT_THROW(TOleObject::Create("Test.Broken"), EOleSysError);
-    EXPECT_THROW(TOleObject::Create("Test.NeverRegistered"), EOleSysError);
-    EXPECT_THROW(TOleObject().Call("Init"), EOleSysError);
+    otherFailure([] { TOleObject::Create("Test.Broken"); });
+    otherFailure([] { TOleObject::Create("Test.NeverRegistered"); });
+    otherFailure([] { TOleObject().Call("Init"); });
 }
 
 // The stand-in is ours too; this one goes through the system's own dispatcher.
