@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ActiveX/PinPayProtocol/untDualTable.h"
+#include "ActiveX/exchange/untDualTable.h"
 #include "ActiveX/exchange/untOleObject.h"
 
 // What GetCabinet fails with for a customer who has none.

@@ -14,11 +14,5 @@ TPayGate::~TPayGate() {
 }
 
 TComPtr<IDispatch> TPayGate::CreateObject(REFCLSID classId, REFIID interfaceId) {
-    const TLibrary& library = LoadOnce(library_, folder_);
-    const TFpuStateGuard guard;
-    TComPtr<IClassFactory> factory;
-    OleCheck(library.GetClassObject(classId, IID_IClassFactory, factory.PutVoid()));
-    TComPtr<IDispatch> object;
-    OleCheck(factory->CreateInstance(nullptr, interfaceId, object.PutVoid()));
-    return object;
+    return CreateComObject(LoadOnce(library_, folder_).GetClassObject, classId, interfaceId);
 }

@@ -62,6 +62,24 @@ TVariant TOleObject::Invoke(std::string_view name, WORD kind, std::vector<TVaria
     return result;
 }
 
+TComPtr<IDispatch> CreateComObject(REFCLSID classId, REFIID interfaceId, DWORD context) {
+    // The server's library may be loaded now, and may set the FPU as it likes.
+    const TFpuStateGuard guard;
+    TComPtr<IDispatch> object;
+    OleCheck(CoCreateInstance(classId, nullptr, context, interfaceId, object.PutVoid()));
+    return object;
+}
+
+TComPtr<IDispatch> CreateComObject(const TExport<decltype(DllGetClassObject)>& getClassObject, REFCLSID classId,
+                                   REFIID interfaceId) {
+    const TFpuStateGuard guard;
+    TComPtr<IClassFactory> factory;
+    OleCheck(getClassObject(classId, IID_IClassFactory, factory.PutVoid()));
+    TComPtr<IDispatch> object;
+    OleCheck(factory->CreateInstance(nullptr, interfaceId, object.PutVoid()));
+    return object;
+}
+
 TVariant ByRef(TVariant& variable) {
     const bool typed = variable.vt != VT_EMPTY && variable.vt != VT_NULL && variable.vt != VT_DECIMAL;
     TVariant reference;

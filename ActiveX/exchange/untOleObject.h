@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ActiveX/exchange/untOutsideLibrary.h"
 #include "common/rtl/Com.h"
 
 // Copies share the object. Every failure is an EOleSysError; one that the object raised itself is an EOleException,
@@ -50,6 +51,13 @@ private:
 
     TComPtr<IDispatch> object_;
 };
+
+// An object by its class id, asked for an interface that derives from IDispatch: a dual one for a TDualTable, or one
+// whose dispatch part a TOleObject calls. From a registered server; a failure throws the EOleSysError of the status.
+TComPtr<IDispatch> CreateComObject(REFCLSID classId, REFIID interfaceId, DWORD context = CLSCTX_INPROC_SERVER);
+// The same from a library that was loaded without registration, through its own class factory.
+TComPtr<IDispatch> CreateComObject(const TExport<decltype(DllGetClassObject)>& getClassObject, REFCLSID classId,
+                                   REFIID interfaceId);
 
 // An argument that the object may change. A variable that holds a value keeps its type; an empty one takes any.
 TVariant ByRef(TVariant& variable);

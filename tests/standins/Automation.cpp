@@ -80,6 +80,15 @@ public:
 
     ScriptedDispatch(std::string name, Record calls) : name_(std::move(name)), calls_(std::move(calls)) {}
 
+    STDMETHODIMP QueryInterface(REFIID id, void** object) override {
+        if (std::ranges::find(answered_, id) == answered_.end()) return Counted::QueryInterface(id, object);
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+    void Answer(const IID& id) { answered_.push_back(id); }
+
     static ScriptedDispatch* Of(const TVariant& value) {
         if (value.vt != VT_DISPATCH) return nullptr;
         return static_cast<ScriptedDispatch*>(QueryAs<IDispatch>(value.pdispVal, kScriptedId).Get());
@@ -169,6 +178,7 @@ private:
     std::string name_;
     Record calls_;
     std::vector<Member> members_;
+    std::vector<IID> answered_;
 };
 
 namespace {
@@ -217,6 +227,11 @@ AutomationObject AutomationObject::Fails(const std::string& name, const std::str
     return Method(name, [description](Arguments&) -> TVariant { throw std::runtime_error(description); });
 }
 
+AutomationObject AutomationObject::Answers(const IID& id) const {
+    Object().Answer(id);
+    return *this;
+}
+
 TVariant AutomationObject::operator[](const std::string& name) const {
     return Object().ValueOf(name);
 }
@@ -238,9 +253,12 @@ AutomationObject Automation::New(const std::string& name) const {
 }
 
 void Automation::Register(const std::string& progId, std::function<AutomationObject()> create) {
+    Register(ClassIdOf(progId), std::move(create));
+}
+
+void Automation::Register(const CLSID& classId, std::function<AutomationObject()> create) {
     const TComPtr<IClassFactory> factory(new Factory(std::move(create), calls_));
     DWORD registration = 0;
-    OleCheck(CoRegisterClassObject(ClassIdOf(progId), factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                   &registration));
+    OleCheck(CoRegisterClassObject(classId, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &registration));
     registrations_.push_back(registration);
 }

@@ -38,6 +38,9 @@ public:
     AutomationObject Method(const std::string& name, Body body) const;
     AutomationObject Returns(const std::string& name, const TVariant& result = {}) const;
     AutomationObject Fails(const std::string& name, const std::string& description) const;
+    // Hands out its dispatch interface also for `id`, as an object whose interface is dual or derives from
+    // IDispatch does. Only late-bound calls may be made through it.
+    AutomationObject Answers(const IID& id) const;
 
     // A property's present value.
     TVariant operator[](const std::string& name) const;
@@ -61,6 +64,7 @@ public:
     AutomationObject New(const std::string& name) const;
     // In this process alone, and while this lives. When `create` throws, the creation fails.
     void Register(const std::string& progId, std::function<AutomationObject()> create);
+    void Register(const CLSID& classId, std::function<AutomationObject()> create);
 
     // Creations by ProgID, assignments and method calls, but no reading of a property. A text stands in single
     // quotes, and "&" marks an argument that came by reference.

@@ -98,3 +98,28 @@ TEST(OleObject, DrivesASystemObject) {
     EXPECT_EQ(dictionary.Call("Item", "KEY").AsInteger(), 5);
     EXPECT_THROW(dictionary.Call("Add", "key", 6), EOleSysError);
 }
+
+TEST(OleObject, CreatesByClassIdAskingForAnInterface) {
+    constexpr CLSID kPacketClass{0x6a1f0c35, 0x2b7e, 0x4d19, {0x93, 0x0a, 0x51, 0xc4, 0x7e, 0x28, 0xd6, 0x0b}};
+    constexpr IID kPacketInterface{0x6a1f0c36, 0x2b7e, 0x4d19, {0x93, 0x0a, 0x51, 0xc4, 0x7e, 0x28, 0xd6, 0x0b}};
+    constexpr IID kOtherInterface{0x6a1f0c37, 0x2b7e, 0x4d19, {0x93, 0x0a, 0x51, 0xc4, 0x7e, 0x28, 0xd6, 0x0b}};
+    const auto status = [](auto call) {
+        try {
+            call();
+        } catch (const EOleSysError& error) {
+            return error.ErrorCode;
+        }
+        return S_OK;
+    };
+    EXPECT_EQ(status([&] { CreateComObject(kPacketClass, kPacketInterface); }), REGDB_E_CLASSNOTREG);
+
+    Automation server;
+    server.Register(kPacketClass, [&] { return server.New("Packet").Property("Amount").Answers(kPacketInterface); });
+    TComPtr<IDispatch> created = CreateComObject(kPacketClass, kPacketInterface);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(QueryAs<IUnknown>(created.Get(), kPacketInterface).Get(),
+              QueryAs<IUnknown>(created.Get(), IID_IDispatch).Get());
+    TOleObject(created).Put("Amount", std::string("1050"));
+    EXPECT_EQ(status([&] { CreateComObject(kPacketClass, kOtherInterface); }), E_NOINTERFACE);
+    EXPECT_THAT(server.Calls(), ElementsAre("new Packet", "Packet.Amount = '1050'", "new Packet"));
+}

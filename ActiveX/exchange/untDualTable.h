@@ -1,4 +1,12 @@
-// An outside object whose dual interface we know only by the numbers of its members.
+// An outside object whose dual interface we know only by the numbers of its members. A protocol derives a type for
+// each interface and names its members:
+//
+//     struct IConnector : TDualTable {
+//         void Open(const std::string& host, int port) const { Call(3, host, port); }
+//         int Status() const { return Call<int>(4); }
+//     };
+//
+// and fills Object with CreateComObject.
 #pragma once
 
 #include <string>
