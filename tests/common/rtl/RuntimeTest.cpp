@@ -1,9 +1,11 @@
 #include <cmath>
 
+#include "common/KmxFileUtils.h"
 #include "common/rtl/Com.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/IniFile.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/Registry.h"
@@ -131,4 +133,27 @@ TEST(Paths, NamesAndFolders) {
     EXPECT_TRUE(DirectoryExists(TestFolder() + "a\\b"));
     EXPECT_FALSE(FileExists(TestFolder() + "a\\b"));
     EXPECT_FALSE(ForceDirectories("Y:\\no\\drive"));
+}
+
+TEST(IniFile, TellsAMissingNameFromAnEmptyOne) {
+    const std::string longValue(700, 'x');
+    const std::string path = TestFolder() + "receipt.ini";
+    WriteStrToFile(path, "[4711]\r\nOperator=ООО \"Ромашка\"\r\nAccount=\r\n summacomm = 150 \r\nLong=" + longValue +
+                             "\r\n[CONTEINER_31]\r\nAVAILABLE_BALANCE=12345\r\nBAD=12a\r\n");
+    const TIniFile file(path);
+    const std::tuple<const char*, const char*, std::optional<std::string>> cases[] = {
+        {"4711", "Operator", "ООО \"Ромашка\""},
+        {"4711", "Account", ""},
+        {"4711", "SummaComm", "150"},
+        {"4711", "Long", longValue},
+        {"4711", "SummaPay", std::nullopt},
+        {"4711", "AVAILABLE_BALANCE", std::nullopt},
+        {"4712", "Operator", std::nullopt},
+    };
+    for (const auto& [section, name, value] : cases) EXPECT_EQ(file.ReadString(section, name), value) << name;
+
+    EXPECT_EQ(file.ReadInteger("CONTEINER_31", "AVAILABLE_BALANCE", 0), 12345);
+    EXPECT_EQ(file.ReadInteger("CONTEINER_31", "BAD", -1), -1);
+    EXPECT_EQ(file.ReadInteger("CONTEINER_31", "MISSING", 7), 7);
+    EXPECT_EQ(TIniFile(TestFolder() + "missing.ini").ReadString("4711", "Operator"), std::nullopt);
 }
