@@ -1,0 +1,5 @@
+#include "common/ui/ForegroundGuard.h"
+
+TForegroundGuard::~TForegroundGuard() {
+    if (window_) SetForegroundWindow(window_);
+}
