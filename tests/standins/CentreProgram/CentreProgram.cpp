@@ -1,0 +1,75 @@
+// Stands in for a centre's program that does one operation in its folder. It notes how it was started in
+// started.txt, then follows script.txt of its current folder, one command a line:
+//   copy <from> <to>          puts the test's prepared file in place
+//   hold <from> <to> <ms>     the same, but keeps the new file open and half written for a while
+//   sleep <ms>
+//   wait                      until a file "stop" appears, then adds a line to "stopped"
+// and ends.
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Content(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void Put(const std::string& name, const std::string& content) {
+    std::ofstream(name, std::ios::binary) << content;
+}
+
+void NoteStart(int argc, char** argv) {
+    STARTUPINFOA startup{.cb = sizeof startup};
+    GetStartupInfoA(&startup);
+    char folder[MAX_PATH];
+    GetCurrentDirectoryA(sizeof folder, folder);
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? "|" : "") + argv[i];
+    const int show = startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1;
+    Put("started.txt", arguments + "\n" + std::to_string(show) + "\n" + folder + "\n");
+}
+
+void Hold(const std::string& from, const std::string& to, int milliseconds) {
+    const std::string content = Content(from);
+    const HANDLE file = CreateFileA(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, content.data(), content.size() / 2, &written, nullptr);
+    Sleep(milliseconds);
+    WriteFile(file, content.data() + written, content.size() - written, &written, nullptr);
+    CloseHandle(file);
+}
+
+void WaitForStop() {
+    // Never for long, should the test have gone.
+    for (int i = 0; i < 600 && GetFileAttributesA("stop") == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
+    std::ofstream("stopped", std::ios::binary | std::ios::app) << "stopped\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    NoteStart(argc, argv);
+    std::istringstream script(Content("script.txt"));
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string command, from, to;
+        int milliseconds = 0;
+        words >> command;
+        if (command == "copy" && words >> from >> to) {
+            CopyFileA(from.c_str(), to.c_str(), FALSE);
+        } else if (command == "hold" && words >> from >> to >> milliseconds) {
+            Hold(from, to, milliseconds);
+        } else if (command == "sleep" && words >> milliseconds) {
+            Sleep(milliseconds);
+        } else if (command == "wait") {
+            WaitForStop();
+        } else if (!command.empty()) {
+            return 2;
+        }
+    }
+    return 0;
+}
