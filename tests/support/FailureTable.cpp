@@ -91,19 +91,20 @@ TEST_P(FailureTable, OutsideSystem) {
     const auto& [data, row] = GetParam();
     const FailureCase& approval = data.Cases.front();
     ASSERT_EQ(approval.Does, Behaviour::Approves);
-    Driver driver(data.Protocol);
-    const auto outside = data.Connect(driver);
+    JoinedDriver joined(data);
+    Driver& driver = joined.Host();
+    OutsideSystem& outside = joined.Outside();
 
     if (row.Does != Behaviour::Approves) {
         ASSERT_LT(row.Code, 0) << "A failure must not pass for an approval";
-        Play(driver, *outside, row);
-        if (row.Does == Behaviour::Refuses) outside->CheckRefused();
+        Play(driver, outside, row);
+        if (row.Does == Behaviour::Refuses) outside.CheckRefused();
         ExpectNoSecrets(driver, data.MoreSecrets);
-        outside->RemoveLeftovers();
+        outside.RemoveLeftovers();
     }
-    Play(driver, *outside, approval);
+    Play(driver, outside, approval);
     // Counters have moved on after a failure, so the literal bytes hold only for a first payment.
-    if (row.Does == Behaviour::Approves) outside->CheckApproved();
+    if (row.Does == Behaviour::Approves) outside.CheckApproved();
 
     EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
     ExpectNoSecrets(driver, data.MoreSecrets);
@@ -111,6 +112,8 @@ TEST_P(FailureTable, OutsideSystem) {
 
 TEST_P(SettingsTable, SurviveTextRegistryAndForm) {
     const ProtocolData& data = GetParam();
+    // A protocol that meets its outside system when its device is made needs it here too.
+    const std::unique_ptr<OutsideSystem> outside = data.ArrivesFirst ? data.ArrivesFirst() : nullptr;
     Driver driver(data.Protocol);
     const TStringList defaults = driver.ProtocolSettings();
     driver.SetProtocolSettings(data.ChangedSettings);

@@ -36,6 +36,8 @@ public:
     virtual void CheckRefused() = 0;
     // What the protocol leaves to an administrator after a failure.
     virtual void RemoveLeftovers() {}
+    // For a stand-in made before the driver: gives the driver the settings that lead to it.
+    virtual void Join(Driver&) {}
 };
 
 struct FailureCase {
@@ -52,6 +54,9 @@ struct ProtocolData {
     int Protocol;
     // Also gives the driver the settings that lead to the stand-in.
     std::function<std::unique_ptr<OutsideSystem>(Driver&)> Connect;
+    // In place of Connect, for a protocol that reaches its outside system as soon as its device is made: the stand-in,
+    // made before the driver and joined to it by OutsideSystem::Join.
+    std::function<std::unique_ptr<OutsideSystem>()> ArrivesFirst;
     // One for each behaviour that this kind of outside system can show, Approves first.
     std::vector<FailureCase> Cases;
     // Every line of the settings text, each with a value other than its default.
@@ -60,6 +65,27 @@ struct ProtocolData {
     std::string FormCaption;
     // Beside the test card's and the test password.
     std::vector<std::string> MoreSecrets;
+};
+
+// A protocol's driver with its stand-in, each made in the order that the protocol needs.
+class JoinedDriver {
+public:
+    // Here, so that a program may use it without the table's own tests.
+    explicit JoinedDriver(const ProtocolData& data)
+        : first_(data.ArrivesFirst ? data.ArrivesFirst() : nullptr),
+          driver_(data.Protocol),
+          second_(first_ ? nullptr : data.Connect(driver_)) {
+        if (first_) first_->Join(driver_);
+    }
+
+    Driver& Host() { return driver_; }
+    OutsideSystem& Outside() { return first_ ? *first_ : *second_; }
+
+private:
+    // A stand-in made first outlives the driver, which may still call it while it is released.
+    std::unique_ptr<OutsideSystem> first_;
+    Driver driver_;
+    std::unique_ptr<OutsideSystem> second_;
 };
 
 // Fails the test when the log, the registry or a file in PathDB holds a secret, as text or as a hex dump.

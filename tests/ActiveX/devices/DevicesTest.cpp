@@ -2,6 +2,7 @@
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "tests/support/Driver.h"
+#include "tests/support/FailureTable.h"
 
 using namespace testing;
 
@@ -250,4 +251,28 @@ TEST(Devices, AListedHostStartsEmptyAndLeavesTheDeviceKeysAlone) {
     EXPECT_EQ(driver.GetInt("DialogFontSize"), 10);
     EXPECT_THAT(StoredNumbers(), ElementsAre(2));
     EXPECT_EQ(RegReadInteger("\\Software\\Kelvor\\Remitra\\System_77", "SlipNumberSale", 0), 41);
+}
+
+// For a protocol that meets its outside system as soon as its device is made.
+TEST(Devices, TheTableOfFailuresCanPutAStandInInPlaceFirst) {
+    struct StandIn : OutsideSystem {
+        void Arrange(Behaviour) override {}
+        int Pay() override { return 0; }
+        int MoneyRequests() const override { return 0; }
+        void CheckApproved() override {}
+        void CheckRefused() override {}
+        void Join(Driver& driver) override { joined = &driver; }
+
+        bool libraryLoaded = GetModuleHandleA(Library::Path().c_str()) != nullptr;
+        Driver* joined = nullptr;
+    };
+    StandIn* made = nullptr;
+    JoinedDriver joined({.Protocol = 0, .ArrivesFirst = [&] {
+                             auto standIn = std::make_unique<StandIn>();
+                             made = standIn.get();
+                             return standIn;
+                         }});
+    ASSERT_EQ(&joined.Outside(), made);
+    EXPECT_FALSE(made->libraryLoaded);
+    EXPECT_EQ(made->joined, &joined.Host());
 }
