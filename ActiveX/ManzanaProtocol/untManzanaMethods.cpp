@@ -2,6 +2,7 @@
 
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/base/untMessageFields.h"
+#include "ActiveX/base/untTimeZone.h"
 #include "common/ui/KmxSelectString.h"
 #include "common/ui/KmxWaitForm.h"
 

@@ -4,32 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "ActiveX/SBProtocol/untSBRecords.h"
 #include "ActiveX/base/untOperationTypes.h"
 #include "ActiveX/exchange/untOutsideLibrary.h"
-#include "common/rtl/DateTime.h"
-
-// What the library answered, not yet judged.
-struct TSBAuthorization {
-    int ErrorCode = 0;         // The library's own.
-    std::string ResponseCode;  // The processing centre's.
-    std::string Message;
-    std::string ChequeText;
-    std::string AuthCode;
-    TDateTime Moment;
-    std::string CardNumber;
-    std::string CardType;
-    int TransNumber = 0;
-    std::string BonusCard;  // Empty unless the card is the bank's own.
-};
 
 struct TSBDayClose {
     std::string ResponseCode;  // Without leading zeros.
     std::string ChequeText;
 };
-
-struct TSBAnswer;
-struct TSBAuthAnswer4;
-struct TSBAuthAnswer10;
 
 class TSBdll : public TCustomdll {
 public:

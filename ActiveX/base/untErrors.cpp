@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "ActiveX/base/untErrorPrompts.h"
 #include "common/CUErrors.h"
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
-#include "common/ui/KmxMessageBox.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ const TDispathErrors* FindRow(TAnswerTable table, std::string_view code) {
 bool BankTookPayment(const EErrorDrv& error) {
     const std::string question = error.Description + '\r' + error.Prompt + '\r' +
                                  "Позвоните в банк и уточните, прошла ли оплата.\r\nОплата прошла?";
-    return ShowMessageBox(question, MB_YESNO | MB_ICONHAND) == IDYES;
+    return AskOperator(question);
 }
 
 TDriverResult ResultOf(const std::exception& failure) {
@@ -220,7 +220,7 @@ TDriverResult ExceptionToDriverError(const std::exception& failure, bool show) {
     if (show && !alreadyShown && result.Code <= kResultOutsideError) {
         LogWrite(false, false, "Showing error message...");
         try {
-            ShowMessageBox(result.Description + '\r' + result.Prompt, MB_ICONHAND);
+            ShowErrorToOperator(result.Description + '\r' + result.Prompt);
         } catch (const std::exception& boxFailure) {
             // The host still has to get the result.
             LogWriteMode(boxFailure.what());

@@ -17,25 +17,10 @@ std::string FormatFloatDot(double value, int decimals, int minDecimals) {
     return text + std::string(std::max(minDecimals - present, 0), '0');
 }
 
-int ZoneBias(DWORD state, const TIME_ZONE_INFORMATION& zone) {
-    switch (state) {
-        case TIME_ZONE_ID_UNKNOWN: return zone.Bias;  // A zone without daylight saving.
-        case TIME_ZONE_ID_STANDARD: return zone.Bias + zone.StandardBias;
-        case TIME_ZONE_ID_DAYLIGHT: return zone.Bias + zone.DaylightBias;
-        default: return 0;
-    }
-}
-
 std::string FormatIsoDateTime(const TDateTime& moment, int bias) {
     constexpr int kMinutesPerHour = 60;
     return Format("%s%s%.2d:%.2d", FormatDateTime(R"(yyyy-mm-dd"T"hh":"nn":"ss)", moment), bias > 0 ? "-" : "+",
                   std::abs(bias) / kMinutesPerHour, std::abs(bias) % kMinutesPerHour);
-}
-
-std::string GetIsoDateTime(const TDateTime& moment) {
-    TIME_ZONE_INFORMATION zone{};
-    const DWORD state = GetTimeZoneInformation(&zone);
-    return FormatIsoDateTime(moment, ZoneBias(state, zone));
 }
 
 std::optional<std::string> GetAnswerField(std::string_view answer, std::string_view name) {

@@ -2,8 +2,6 @@
 // offset from UTC, answers of NAME=VALUE lines, and transaction numbers made of the time and a counter.
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,12 +13,8 @@
 // rounds away from zero.
 std::string FormatFloatDot(double value, int decimals, int minDecimals = 0);
 
-// The minutes that UTC is ahead of local time, from what GetTimeZoneInformation gave.
-int ZoneBias(DWORD state, const TIME_ZONE_INFORMATION& zone);
-// "2013-05-14T10:22:33+04:00"
+// "2013-05-14T10:22:33+04:00", with the minutes that UTC is ahead of local time. untTimeZone.h has this computer's.
 std::string FormatIsoDateTime(const TDateTime& moment, int bias);
-// The moment with this computer's offset.
-std::string GetIsoDateTime(const TDateTime& moment = Now());
 
 // The value of the first line that begins with `name` and "=", in any case. Only CR LF ends a line, so that nothing
 // inside a value passes for a field, and a last line without one is no field.

@@ -1,6 +1,5 @@
 #include "ActiveX/base/untSettingsRows.h"
 
-#include "ActiveX/base/untProtectedText.h"
 #include "common/KmxHex.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Numbers.h"
@@ -78,21 +77,6 @@ std::optional<Value> TValueRow<Value>::FromText(const std::string& text) const {
 }
 
 template <class Value>
-std::optional<Value> TValueRow<Value>::FromRegistry(const TRegistry& key) const {
-    if constexpr (std::is_integral_v<Value>) {
-        const auto stored = key.TryReadInteger(registryName_);
-        if (!stored) return std::nullopt;
-        return static_cast<Value>(*stored);
-    } else if constexpr (std::is_same_v<Value, double>) {
-        return key.TryReadFloat(registryName_);
-    } else {
-        const auto stored = key.TryReadString(registryName_);
-        if (!stored || (notEmptyInRegistry_ && stored->empty())) return std::nullopt;
-        return protected_ ? UnprotectText(*stored) : stored;
-    }
-}
-
-template <class Value>
 void TValueRow<Value>::SaveToText(TStringList& text) const {
     const std::string value = ToText();
     if (!omitEmpty_ || !value.empty()) text.SetValue(name_, value);
@@ -102,24 +86,6 @@ template <class Value>
 void TValueRow<Value>::LoadFromText(const TStringList& text) {
     const auto value = text.Value(name_);
     Assign((value ? FromText(*value) : std::nullopt).value_or(missingInText_));
-}
-
-template <class Value>
-void TValueRow<Value>::SaveToRegistry(TRegistry& key, const std::string&) const {
-    if constexpr (std::is_integral_v<Value>) {
-        key.WriteInteger(registryName_, field_);
-    } else if constexpr (std::is_same_v<Value, double>) {
-        key.WriteFloat(registryName_, field_);
-    } else if (omitEmptyInRegistry_ && field_.empty()) {
-        key.DeleteValue(registryName_);
-    } else {
-        key.WriteString(registryName_, protected_ ? ProtectText(field_) : field_);
-    }
-}
-
-template <class Value>
-void TValueRow<Value>::LoadFromRegistry(const TRegistry& key, const std::string&) {
-    Assign(FromRegistry(key).value_or(missingInRegistry_));
 }
 
 template class TValueRow<bool>;

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/rtl/Registry.h"
 #include "common/rtl/StringList.h"
+
+class TRegistry;
 
 // A text of several lines as one value of a name=value text, with a control character for each line break.
 std::string FoldLines(std::string_view text, char lineMark);

@@ -5,45 +5,6 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 
-namespace {
-
-constexpr char kProtocolLineMark = '\1';
-constexpr char kSlipLineMark = '\2';
-
-bool IsDeviceName(const std::string& name) {
-    return name.size() <= 255;
-}
-
-bool IsResponseTimeout(int seconds) {
-    return seconds >= 1 && seconds <= 999;
-}
-
-bool IsTracksFormat(const std::string& format) {
-    return format.size() == 8;
-}
-
-// The values of a device, in the order of the settings text. The registry holds them under the same names.
-void ForEachValue(auto& settings, auto visit) {
-    visit("DeviceName", settings.DeviceName);
-    visit("Protocol", settings.Protocol);
-    visit("PathDB", settings.PathDB);
-    visit("PathAC", settings.PathAC);
-    visit("ResponseTimeout", settings.ResponseTimeout);
-    visit("SlipFooter", settings.SlipFooter);
-    visit("SlipHeader", settings.SlipHeader);
-    visit("DataTracksFormat", settings.DataTracksFormat);
-    visit("EnableKeyboardCardEntry", settings.EnableKeyboardCardEntry);
-    visit("EnablePINIdentif", settings.EnablePINIdentif);
-    visit("EnableSignIdentif", settings.EnableSignIdentif);
-    visit("OverrideTerminalNumber", settings.OverrideTerminalNumber);
-    visit("IntTerminalNumber", settings.IntTerminalNumber);
-}
-
-template <class Value>
-constexpr bool kIsNumber = std::is_integral_v<std::remove_cvref_t<Value>>;
-
-}  // namespace
-
 TLogicalDevice::TLogicalDevice(int deviceNumber, int protocol, const TComPtr<IRemitraEvents>& events)
     : deviceNumber_(deviceNumber), currentDeviceId_(IsDeviceModeForHost() ? deviceNumber : 0), events_(events) {
     SetProtocol(protocol);
@@ -71,9 +32,7 @@ void TLogicalDevice::SetDeviceName(const std::string& name) {
 }
 
 void TLogicalDevice::SetPaths(const std::string& pathDB, const std::string& pathAC) {
-    if (pathDB.empty()) throw EErrorDrvProperty(kResultBadPathDB);
-    if (pathAC.empty()) throw EErrorDrvProperty(kResultBadPathAC);
-    if (pathDB == pathAC) throw EErrorDrvProperty(kResultSamePaths);
+    CheckDevicePaths(pathDB, pathAC);
     settings_.PathDB = pathDB;
     Store(settings_.PathAC, pathAC);
 }
@@ -154,8 +113,8 @@ void TLogicalDevice::LoadFromRegistry(const TRegistry& key) {
 }
 
 void TLogicalDevice::SaveToRegistry(TRegistry& key) const {
-    ForEachValue(settings_, [&](const char* name, const auto& value) {
-        if constexpr (kIsNumber<decltype(value)>) {
+    ForEachDeviceValue(settings_, [&](const char* name, const auto& value) {
+        if constexpr (kIsDeviceNumber<decltype(value)>) {
             key.WriteInteger(name, value);
         } else {
             key.WriteString(name, value);
@@ -166,39 +125,12 @@ void TLogicalDevice::SaveToRegistry(TRegistry& key) const {
 }
 
 void TLogicalDevice::LoadFromText(const TDeviceText& text) {
-    const TDeviceSettings defaults;
-    TDeviceSettings read;
-    ForEachValue(read, [&](const char* name, auto& value) {
-        const auto given = text(name);
-        if constexpr (kIsNumber<decltype(value)>) {
-            value = TryStrToInt(given.value_or("")).value_or(value);
-        } else if (given) {
-            value = UnfoldLines(*given, kSlipLineMark);
-        }
-    });
-
-    if (read.PathDB.empty()) read.PathDB = defaults.PathDB;
-    if (read.PathAC.empty() || read.PathAC == read.PathDB) read.PathAC = defaults.PathAC;
-    SetPaths(read.PathDB, read.PathAC);
-    if (read.DeviceName.empty() || !IsDeviceName(read.DeviceName)) read.DeviceName = defaults.DeviceName;
-    if (!IsResponseTimeout(read.ResponseTimeout)) read.ResponseTimeout = defaults.ResponseTimeout;
-    if (!IsTracksFormat(read.DataTracksFormat)) read.DataTracksFormat = defaults.DataTracksFormat;
+    TDeviceSettings read = ReadDeviceText(text);
     read.Protocol = settings_.Protocol;
     Store(settings_, read);
-    methods_->Properties->LoadFromText(UnfoldLines(text("ProtocolProps").value_or(""), kProtocolLineMark));
+    methods_->Properties->LoadFromText(ReadProtocolText(text));
 }
 
 std::string TLogicalDevice::SaveToText(std::string_view suffix) const {
-    std::string text;
-    const auto add = [&](const char* name, const auto& value) {
-        if constexpr (kIsNumber<decltype(value)>) {
-            text += Format("%s%s=%d\r\n", name, suffix, int{value});
-        } else {
-            text += Format("%s%s=%s\r\n", name, suffix, FoldLines(value, kSlipLineMark));
-        }
-    };
-    add("DeviceNumber", deviceNumber_);
-    ForEachValue(settings_, add);
-    add("ProtocolProps", FoldLines(methods_->Properties->SaveToText(), kProtocolLineMark));
-    return text;
+    return WriteDeviceText(settings_, deviceNumber_, methods_->Properties->SaveToText(), suffix);
 }

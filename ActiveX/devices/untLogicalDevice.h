@@ -1,32 +1,12 @@
 // One configured payment system: the settings that every protocol shares, and the methods object of its protocol.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "ActiveX/devices/untDeviceText.h"
 #include "ActiveX/methods/untMethods.h"
-
-// With the values of a new device.
-struct TDeviceSettings {
-    std::string DeviceName = "Без названия";
-    int Protocol = 0;
-    std::string PathDB = "C:\\Temp\\DB\\";
-    std::string PathAC = "C:\\Temp\\";
-    int ResponseTimeout = 300;
-    std::string SlipFooter;
-    std::string SlipHeader;
-    std::string DataTracksFormat = "%^^?;?+?";
-    bool EnableKeyboardCardEntry = false;
-    bool EnablePINIdentif = true;
-    bool EnableSignIdentif = true;
-    bool OverrideTerminalNumber = false;
-    std::string IntTerminalNumber = "1";
-};
-
-// Looks one of a device's keys up in a settings text.
-using TDeviceText = std::function<std::optional<std::string>(std::string_view key)>;
 
 class TLogicalDevice {
 public:

@@ -24,32 +24,6 @@ bool IsFontStyle(int style) {
     return style >= 0 && style <= 15;
 }
 
-// A settings text with an index: that of 99 devices has 1500 keys.
-class TSettingsText {
-public:
-    explicit TSettingsText(const std::string& text) {
-        for (const std::string& line : TStringList(text)) {
-            const size_t sign = line.find('=');
-            if (sign != line.npos) values_.emplace(AnsiUpperCase(line.substr(0, sign)), line.substr(sign + 1));
-        }
-    }
-
-    TDeviceText WithSuffix(std::string suffix) const {
-        return [this, suffix](std::string_view key) -> std::optional<std::string> {
-            const auto found = values_.find(AnsiUpperCase(key) + suffix);
-            if (found == values_.end()) return std::nullopt;
-            return found->second;
-        };
-    }
-
-private:
-    std::unordered_map<std::string, std::string> values_;
-};
-
-int NumberIn(const TDeviceText& text, std::string_view key, int fallback) {
-    return TryStrToInt(text(key).value_or("")).value_or(fallback);
-}
-
 int ProtocolIn(const TDeviceText& text) {
     const int fallback = TDeviceSettings().Protocol;
     const int id = NumberIn(text, "Protocol", fallback);

@@ -1,10 +1,8 @@
 #include "ActiveX/pinpad/untPINPadVeryFone1000.h"
 
-#include <functional>
-#include <numeric>
-
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/base/untExchFile.h"
+#include "ActiveX/pinpad/untPINPadFrames.h"
 #include "ActiveX/pinpad/untPINPadWire.h"
 #include "common/CUErrors.h"
 #include "common/KmxStrUtils.h"
@@ -14,7 +12,6 @@
 namespace {
 
 constexpr DWORD kQueueSize = 1024;
-constexpr size_t kLongestFrame = 1024;
 constexpr int kAttempts = 3;
 constexpr DWORD kIntervalMs = 500;
 constexpr DWORD kAcknowledgementMs = 1000;
@@ -37,10 +34,6 @@ constexpr char kTextBadLength[] = "Неверная длина ответа!";
 constexpr char kTextNoMAC[] = "МАС подпись не получена";
 constexpr char kTextBadCard[] = "Карта прочитана с ошибками";
 
-char LRC(std::string_view data, char closing) {
-    return std::accumulate(data.begin(), data.end(), closing, std::bit_xor<char>());
-}
-
 std::string PINRequest(std::string_view cardNumber, std::string_view workKey,
                        const std::array<std::string, 3>& messages) {
     const std::string key = ZeroPadLeft(workKey, workKey.size() > kKeyWidth ? kLongKeyWidth : kKeyWidth);
@@ -53,18 +46,6 @@ std::string MACRequest(std::string_view data, std::string_view workKey, std::str
     const size_t blocks = (data.size() + kMACBlockSize - 1) / kMACBlockSize;
     return "Z66400" + std::string(keyIndexText.substr(0, 1)) + kFS + PadRight(std::string(workKey), '0', kKeyWidth) +
            kFS + kFS + PadRight(std::string(data), '\0', blocks * kMACBlockSize);
-}
-
-// A block is a length byte that counts itself, the data, and one more byte that means nothing to us.
-std::string JoinCardBlocks(std::string_view chain) {
-    std::string data;
-    for (size_t position = 0; position < chain.size();) {
-        const size_t length = static_cast<unsigned char>(chain[position]);
-        if (length == 0 || position + length > chain.size()) throw std::runtime_error(kTextBadCard);
-        data += chain.substr(position + 1, length - 1);
-        position += length + 1;
-    }
-    return data;
 }
 
 EErrorDrv NoLinkToPad(const std::exception& failure) {
@@ -115,7 +96,7 @@ std::string TPINPadVeryFone1000::ReadCard() try {
     if (WaitForByte(TReadFailure::Repeat) != kSI) throw std::runtime_error(kTextUnexpected);
     const auto chain = ReadFrameData(kSO, kTextBadCard);
     if (!chain || chain->size() < kShortestCardData) throw std::runtime_error(kTextBadCard);
-    return JoinCardBlocks(*chain);
+    return JoinCardBlocks(*chain, kTextBadCard);
 } catch (const std::exception& failure) {
     throw cancel_ ? EErrorDrv(kResultInterrupted) : NoLinkToPad(failure);
 }
@@ -160,7 +141,7 @@ void TPINPadVeryFone1000::SendDataFrame(std::string_view data) {
 void TPINPadVeryFone1000::SendFrame(char opening, std::string_view data, char closing) {
     SetReadTimeouts(kIntervalMs, kAcknowledgementMs);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        WritePort(opening + std::string(data) + closing + LRC(data, closing));
+        WritePort(opening + std::string(data) + closing + PadLRC(data, closing));
         if (ReadPort() == kACK) return;
     }
     GiveUp();
@@ -183,13 +164,7 @@ std::string TPINPadVeryFone1000::ReceiveFrame(int timeoutSeconds, const char* ov
 }
 
 std::optional<std::string> TPINPadVeryFone1000::ReadFrameData(char closing, const char* overlongText) {
-    std::string data;
-    for (char byte = ReadPort(); byte != closing; byte = ReadPort()) {
-        if (data.size() == kLongestFrame) throw std::runtime_error(overlongText);
-        data += byte;
-    }
-    if (ReadPort() != LRC(data, closing)) return std::nullopt;
-    return data;
+    return ReadPadFrameData([this] { return ReadPort(); }, closing, overlongText);
 }
 
 void TPINPadVeryFone1000::GiveUp() {

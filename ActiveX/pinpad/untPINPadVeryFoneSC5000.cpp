@@ -2,6 +2,7 @@
 
 #include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untTlv.h"
+#include "ActiveX/pinpad/untPINPadFrames.h"
 #include "ActiveX/pinpad/untPINPadWire.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Text.h"
@@ -65,10 +66,5 @@ std::string TPINPadVeryFoneSC5000::Read(size_t count) {
 }
 
 std::string TPINPadVeryFoneSC5000::ReceiveFrame() {
-    const std::string header = Read(1 + kTlvLengthSize);
-    const size_t length = TlvLengthFromBytes(header.substr(1));
-    const std::string rest = Read(length + kCrcSize);
-    std::string fields = rest.substr(0, length);
-    if (!rest.ends_with(CrcOf(header + fields))) throw std::runtime_error("Неверная контрольная сумма в файле");
-    return fields;
+    return ReadSC5000Frame([this](size_t count) { return Read(count); });
 }

@@ -1,13 +1,12 @@
 #include "common/rtl/DateTime.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
+#include "common/rtl/System.h"
 #include "common/rtl/Text.h"
 
 namespace {
@@ -70,12 +69,6 @@ std::chrono::local_days TDateTime::Days() const {
     return std::chrono::local_days(CalendarDate(Year, Month, Day));
 }
 
-TDateTime Now() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
-}
-
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day) {
     // The calendar keeps a month and a day in one byte each, so the ranges come first.
     if (!InRange(year, 1, 9999) || !InRange(month, 1, 12) || !InRange(day, 1, 31)) return std::nullopt;
@@ -125,17 +118,15 @@ std::string DateToStr(const TDateTime& date) {
 }
 
 std::string TimeToStr(const TDateTime& time) {
-    const SYSTEMTIME system{.wHour = WORD(time.Hour), .wMinute = WORD(time.Minute), .wSecond = WORD(time.Second)};
-    char text[80];
-    const bool written = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, sizeof text) > 0;
+    const std::string text = SystemTimeText(time.Hour, time.Minute, time.Second);
     // A format of the user's own making may not read back.
-    return written && TryStrToTime(text) ? text : FormatDateTime("h:nn:ss", time);
+    return !text.empty() && TryStrToTime(text) ? text : FormatDateTime("h:nn:ss", time);
 }
 
 std::optional<TDateTime> TryStrToDate(std::string_view text) {
     const auto groups = DigitGroups(text, UserLocale().DateSeparator);
     std::string order = UserLocale().ShortDateFormat;
-    order.erase(std::ranges::unique(order).begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
     std::erase(order, '/');
     if (groups.size() == 2) std::erase(order, 'y');
     if (groups.size() != order.size()) return std::nullopt;

@@ -1,25 +1,20 @@
 #include "common/rtl/Locale.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 
+#include "common/rtl/System.h"
+
 namespace {
 
-std::string LocaleText(LCTYPE item) {
-    char buffer[80];
-    return GetLocaleInfoA(LOCALE_USER_DEFAULT, item, buffer, sizeof buffer) > 0 ? buffer : "";
-}
-
-char LocaleChar(LCTYPE item, char fallback) {
-    const std::string text = LocaleText(item);
+char LocaleChar(TLocaleItem item, char fallback) {
+    const std::string text = SystemLocaleText(item);
     return text.empty() ? fallback : text.front();
 }
 
 // Dates travel through the driver as text, so whatever is written must read back: month and day names are left out.
 std::string ShortDateFormat() {
-    const std::string picture = LocaleText(LOCALE_SSHORTDATE);
+    const std::string picture = SystemLocaleText(TLocaleItem::ShortDatePicture);
     const auto has = [&](const char* letters) { return picture.find(letters) != std::string::npos; };
     std::array<std::pair<size_t, std::string>, 3> fields{{
         {picture.rfind('d'), has("dd") ? "dd" : "d"},
@@ -34,15 +29,15 @@ std::string ShortDateFormat() {
 
 const TLocale& UserLocale() {
     static const TLocale locale{
-        .DecimalSeparator = LocaleChar(LOCALE_SDECIMAL, '.'),
-        .ThousandSeparator = LocaleChar(LOCALE_STHOUSAND, ','),
-        .CurrencyDecimals = LocaleChar(LOCALE_ICURRDIGITS, '2') - '0',
-        .CurrencyString = LocaleText(LOCALE_SCURRENCY),
-        .DateSeparator = LocaleChar(LOCALE_SDATE, '.'),
+        .DecimalSeparator = LocaleChar(TLocaleItem::DecimalSeparator, '.'),
+        .ThousandSeparator = LocaleChar(TLocaleItem::ThousandSeparator, ','),
+        .CurrencyDecimals = LocaleChar(TLocaleItem::CurrencyDecimals, '2') - '0',
+        .CurrencyString = SystemLocaleText(TLocaleItem::CurrencyString),
+        .DateSeparator = LocaleChar(TLocaleItem::DateSeparator, '.'),
         .ShortDateFormat = ShortDateFormat(),
-        .TimeSeparator = LocaleChar(LOCALE_STIME, ':'),
-        .TimeAMString = LocaleText(LOCALE_S1159),
-        .TimePMString = LocaleText(LOCALE_S2359),
+        .TimeSeparator = LocaleChar(TLocaleItem::TimeSeparator, ':'),
+        .TimeAMString = SystemLocaleText(TLocaleItem::TimeAMString),
+        .TimePMString = SystemLocaleText(TLocaleItem::TimePMString),
     };
     return locale;
 }

@@ -4,6 +4,7 @@
 #include "ActiveX/exchange/untOleObject.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/Registry.h"
 #include "tests/ActiveX/PinPayProtocol/Till.h"
 #include "tests/support/OwnLog.h"
 

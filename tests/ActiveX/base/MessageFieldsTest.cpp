@@ -1,4 +1,5 @@
 #include "ActiveX/base/untMessageFields.h"
+#include "ActiveX/base/untTimeZone.h"
 #include "tests/support/Sandbox.h"
 
 TEST(MessageFields, AmountsWithAPoint) {

@@ -1,3 +1,4 @@
+#include "common/rtl/Registry.h"
 #include "tests/ActiveX/operators/OperatorsTest.h"
 
 using namespace testing;

@@ -2,6 +2,7 @@
 #include "ActiveX/pinpad/untPINPadVeryFoneSC5000.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/Registry.h"
 #include "tests/standins/ScriptedPad.h"
 #include "tests/support/Operator.h"
 #include "tests/support/Sandbox.h"

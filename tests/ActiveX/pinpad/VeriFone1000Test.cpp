@@ -3,6 +3,7 @@
 #include "ActiveX/pinpad/fmuPINPadVeryFone1000.h"
 #include "ActiveX/pinpad/untPINPadVeryFone1000.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/Registry.h"
 #include "tests/standins/ScriptedPad.h"
 #include "tests/support/Operator.h"
 #include "tests/support/OwnLog.h"
