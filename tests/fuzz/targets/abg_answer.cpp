@@ -1,0 +1,20 @@
+// The answer record of an ABG-compatible client, and the copy of it that the log gets.
+#include "ActiveX/ABGProtocol/untABGExchFile.h"
+#include "tests/fuzz/Fuzz.h"
+
+FUZZ_TARGET(bytes) {
+    const std::string record(bytes);
+    const TABGResponse answer = ParseABGResponse(record);
+    EXPECT(answer.ResponseCode.size() <= 1);
+    EXPECT(answer.CardNumber.size() <= 19);
+    EXPECT(answer.AuthCode.size() <= 9);
+    EXPECT(answer.AnswerText.size() <= 16);
+    EXPECT(answer.CardType.size() <= 2);
+    EXPECT(answer.TerminalID.size() <= 8);
+    EXPECT(answer.MerchNumber.size() <= 15);
+    EXPECT(answer.CancellationKey.size() <= 4 + 9 + 6 + 6 + 3);
+
+    std::string concealed = record;
+    ConcealABGRecord(concealed);
+    EXPECT(concealed.size() == record.size());
+}
