@@ -6,6 +6,8 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
+#include "ActiveX/FGBProtocol/fmuFGBShowProperties.h"
+#include "ActiveX/FGBProtocol/untFGBMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -56,7 +58,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host},
     {"Банковские Информационные Технологии", 2,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
-    {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host},
+    {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host, Methods<TFGBMethods>,
+     Form<TfrmFGBShowProperties, TFGBProperties>},
     {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host},
     {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden},
     {"Газпромбанк (файловый)", 1,
