@@ -53,18 +53,7 @@ void TFGBMethods::MakeFileNames(int step) {
 void TFGBMethods::DoOnLineAuthorization() {
     Slip.Clear();
     FailingByDefaultWith(kResultFileError, [&] { WriteRequest(); });
-    const bool check = IsCheckStage();
-    client_->WaitUntilTaken({
-        .Message = check ? "Запрашивается разрешение платежа. Посылка запроса. Подождите..."
-                         : "Производится начисление платежа. Посылка запроса. Подождите...",
-        .Timeout = settings_.DeleteTimeout / 100,
-        .IntervalMs = 100,
-    });
-    client_->WaitForAnswer({
-        .Message = check ? "Запрашивается разрешение платежа. Ожидание ответа. Подождите..."
-                         : "Производится начисление платежа. Ожидание ответа. Подождите...",
-        .Timeout = ResponseTimeout,
-    });
+    WaitForClient(*client_, settings_.DeleteTimeout);
     ReadAnswer();
     NeedAccount = false;
     StampTransaction();

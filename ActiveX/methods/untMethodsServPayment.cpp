@@ -56,6 +56,21 @@ void TMethodsServPayment::EndStage() {
     }
 }
 
+void TMethodsServPayment::WaitForClient(const TFolderConversation& client, int takeTimeoutMs) const {
+    const bool check = IsCheckStage();
+    client.WaitUntilTaken({
+        .Message = check ? "Запрашивается разрешение платежа. Посылка запроса. Подождите..."
+                         : "Производится начисление платежа. Посылка запроса. Подождите...",
+        .Timeout = takeTimeoutMs / 100,
+        .IntervalMs = 100,
+    });
+    client.WaitForAnswer({
+        .Message = check ? "Запрашивается разрешение платежа. Ожидание ответа. Подождите..."
+                         : "Производится начисление платежа. Ожидание ответа. Подождите...",
+        .Timeout = ResponseTimeout,
+    });
+}
+
 void TMethodsServPayment::BeginReport() {
     CheckState(TReportState::Closed);
     Slip.Clear();

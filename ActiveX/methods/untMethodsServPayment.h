@@ -2,6 +2,7 @@
 // settings are a TOperatorsProperties.
 #pragma once
 
+#include "ActiveX/exchange/untFolderConversation.h"
 #include "ActiveX/methods/untMethods.h"
 #include "ActiveX/operators/untOperatorProperties.h"
 
@@ -35,6 +36,10 @@ protected:
     bool IsCheckStage() const { return AuthState == TAuthState::Prepared; }
     // After a call's slip: on to the second call, or to the end.
     void EndStage();
+
+    // For a client that serves a folder: until it has taken the request, in steps of a tenth of a second, and then
+    // for its answer, ResponseTimeout seconds.
+    void WaitForClient(const TFolderConversation& client, int takeTimeoutMs) const;
 
 private:
     TOperatorProperties operator_;
