@@ -6,6 +6,8 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
+#include "ActiveX/EECProtocol/fmuEECShowProperties.h"
+#include "ActiveX/EECProtocol/untEECMethods.h"
 #include "ActiveX/FGBProtocol/fmuFGBShowProperties.h"
 #include "ActiveX/FGBProtocol/untFGBMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
@@ -91,7 +93,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
      DeviceWhenOverridden},
-    {"Элком Электроник Коммерц: Приём платежей", 13, kUsesPaths | kUsesTimeout | kUsesOperators, Host},
+    {"Элком Электроник Коммерц: Приём платежей", 13, kUsesPaths | kUsesTimeout | kUsesOperators, Host,
+     Methods<TEECMethods>, Form<TfrmEECShowProperties, TEECProperties>},
 };
 
 }  // namespace
