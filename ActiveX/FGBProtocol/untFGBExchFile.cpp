@@ -1,5 +1,6 @@
 #include "ActiveX/FGBProtocol/untFGBExchFile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ActiveX/base/untExchFile.h"
@@ -18,8 +19,8 @@ std::string FormatFGBRequest(const TFGBRequest& request) {
 }
 
 TFGBAnswer ParseFGBAnswer(std::string answer) {
-    // The last field ends at the line's end, and takes none of it.
-    while (!answer.empty() && (answer.back() == '\r' || answer.back() == '\n')) answer.pop_back();
+    // The answer is one line, and its last field ends where that line does: no line break reaches a field.
+    answer.resize(std::min(answer.size(), answer.find_first_of("\r\n")));
     TExchFileReader reader(answer + ';');
     TFGBAnswer result;
     result.AuthCode = reader.ReadDelimited(";");

@@ -209,6 +209,7 @@ TEST_F(FGB, TheAnswerTableJudgesTheErrorField) {
         int Code;
         std::string Description;
         std::string ResponseCode;
+        std::string Reference = "REF-778";
     } cases[] = {
         {Answer("0;7"), 0, "", "0"},
         {Answer("1;4"), -10000, "Не удалось отправить платёж в ФГ «Бюрократ» (4)", "4"},
@@ -219,7 +220,10 @@ TEST_F(FGB, TheAnswerTableJudgesTheErrorField) {
         {Answer("1;0"), -10000, "Ошибка АС (0)", "0"},
         {Answer("1;x"), -2000, "", ""},
         {Answer("1;13", "1"), -2000, "", ""},
-        {"AUTH;5;0;0;x;y;0;;", 0, "", "0"},
+        // Only the first line counts, so that no line break reaches the payment request.
+        {"AUTH;5;0;0;x;y;0;;;REF\r\n;MORE", 0, "", "0", "REF"},
+        {"AUTH;5;0;0;x;y;0;;;REF\nMORE\r\n", 0, "", "0", "REF"},
+        {"AUTH;5;0;0;x;y;0;;", 0, "", "0", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Answer);
@@ -233,12 +237,14 @@ TEST_F(FGB, TheAnswerTableJudgesTheErrorField) {
             EXPECT_EQ(driver.GetText("ResponseCode"), c.ResponseCode);
             EXPECT_EQ(driver.Description(), c.Code ? c.Description : "Ошибок нет");
         }
+        if (c.Code == 0) {
+            EXPECT_EQ(driver.GetText("ReferenceNumber"), c.Reference);
+        }
         EXPECT_EQ(driver.GetText("TextStr").empty(), c.Code != 0);
         // Whatever the answer, it leaves the folder.
         EXPECT_THAT(FindFiles(driver.PathAC() + "OUT\\*"), IsEmpty());
         driver.Set("OperationType", 0 + kServicePayment);
     }
-    EXPECT_EQ(driver.GetText("ReferenceNumber"), "") << "an answer of nine fields has no reference";
 }
 
 TEST_F(FGB, ThePaymentRepeatsTheCheckWhateverTheHostWritesBetween) {
