@@ -99,7 +99,7 @@ void TEECMethods::ReadAnswer() {
                 AuthCode = answer.TransactionNumber;
                 providerName_ = answer.ProviderName.empty() ? ChosenOperator().FullName : answer.ProviderName;
                 registeredAccount_ = answer.Account.empty() ? checkedAccount_ : answer.Account;
-            } else if (!answer.TransactionNumber.empty()) {
+            } else if (start.FileSize >= kEECConfirmAnswerSize) {
                 AuthCode = answer.TransactionNumber;
             }
         }

@@ -272,6 +272,7 @@ TEST_F(EEC, TheConfirmationAnswerIsJudgedByTheList) {
     } cases[] = {
         {"00", 0, "", "TRX-0000000000000042"},
         {ConfirmAnswer("00", "TRX-9"), 0, "", "TRX-9"},
+        {ConfirmAnswer("00", ""), 0, "", ""},
         {ConfirmAnswer("16"), -10000, "Ошибка АС (16)", ""},
         {ConfirmAnswer("99"), -10000, "общая ошибка} (99)", ""},
     };
