@@ -10,6 +10,8 @@
 #include "ActiveX/EECProtocol/untEECMethods.h"
 #include "ActiveX/FGBProtocol/fmuFGBShowProperties.h"
 #include "ActiveX/FGBProtocol/untFGBMethods.h"
+#include "ActiveX/GCProtocol/fmuGCShowProperties.h"
+#include "ActiveX/GCProtocol/untGCMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -67,7 +69,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Газпромбанк (файловый)", 1,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
     {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
-    {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCMethods>,
+     Form<TfrmGCShowProperties, TGCProperties>},
     {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
     {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host},
     {"Мастер-Банк", 18,

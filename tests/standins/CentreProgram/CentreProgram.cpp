@@ -1,5 +1,7 @@
 // Stands in for a centre's program that does one operation in its folder. It notes how it was started in
-// started.txt, then follows script.txt of its current folder, one command a line:
+// started.txt, adds its arguments to runs.txt and writes its process id in pid.txt. It keeps a copy of c2pcnet.ini,
+// and of each file that a line "NAME = path" of that names, as "seen-" and the file's name. Then it follows
+// script.txt of its current folder, one command a line:
 //   copy <from> <to>          puts the test's prepared file in place
 //   hold <from> <to> <ms>     the same, but keeps the new file open and half written for a while
 //   sleep <ms>
@@ -31,6 +33,24 @@ void NoteStart(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments += std::string(i > 1 ? "|" : "") + argv[i];
     const int show = startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : -1;
     Put("started.txt", arguments + "\n" + std::to_string(show) + "\n" + folder + "\n");
+    std::ofstream("runs.txt", std::ios::binary | std::ios::app) << arguments << "\n";
+}
+
+void NoteHandedFiles() {
+    const std::string names[] = {"c2pcnet.ini", "cheque.txt", "payments.txt"};
+    for (const std::string& name : names) DeleteFileA(("seen-" + name).c_str());
+    const std::string params = Content("c2pcnet.ini");
+    if (GetFileAttributesA("c2pcnet.ini") == INVALID_FILE_ATTRIBUTES) return;
+    Put("seen-c2pcnet.ini", params);
+    std::istringstream lines(params);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t equals = line.find(" = ");
+        if (equals == std::string::npos) continue;
+        std::string path = line.substr(equals + 3);
+        if (!path.empty() && path.back() == '\r') path.pop_back();
+        const size_t slash = path.find_last_of('\\');
+        Put("seen-" + path.substr(slash == std::string::npos ? 0 : slash + 1), Content(path));
+    }
 }
 
 void Hold(const std::string& from, const std::string& to, int milliseconds) {
@@ -53,6 +73,8 @@ void WaitForStop() {
 
 int main(int argc, char** argv) {
     NoteStart(argc, argv);
+    Put("pid.txt", std::to_string(GetCurrentProcessId()));
+    NoteHandedFiles();
     std::istringstream script(Content("script.txt"));
     for (std::string line; std::getline(script, line);) {
         std::istringstream words(line);
