@@ -225,11 +225,11 @@ void TGCdll::WriteParams(std::string_view waresData, const TWareCodeReplacement&
     paramsWritten_ = true;
 }
 
-void TGCdll::Run(std::string_view parameters, std::string_view message, int timeout) {
+void TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed) {
     TCentreProgram program(pathAC_, pathDB_);
     // Whatever an earlier run left would pass for this one's answer, or hand the program another receipt.
     std::vector<std::string> stale = {kStatusFile, kChequeFile, kAnswerParamsFile};
-    if (!std::exchange(paramsWritten_, false)) stale.insert(stale.end(), {kParamsFile, kWaresFile, kPaymentsFile});
+    if (!handed) stale.insert(stale.end(), {kParamsFile, kWaresFile, kPaymentsFile});
     for (const std::string& name : stale) DeleteFileA(PathOf(name).c_str());
     program.CheckNoLeftovers({kStatusFile, kChequeFile, kAnswerParamsFile});
 
@@ -239,8 +239,10 @@ void TGCdll::Run(std::string_view parameters, std::string_view message, int time
 
 TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
     balance_ = 0;
+    // Files of an operation that failed before its run must not go to the next one.
+    const bool handed = std::exchange(paramsWritten_, false);
     const std::string parameters = GCCommandLine(request);
-    Run(parameters, "Производится авторизация. Подождите...", timeout);
+    Run(parameters, "Производится авторизация. Подождите...", timeout, handed);
 
     const TCentreProgram program(pathAC_, pathDB_);
     TGCAnswer answer = FailingWith(kResultFileError, [&] { return ParseGCStatus(program.ReadAnswer(kStatusFile)); });
@@ -259,7 +261,8 @@ TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
 }
 
 TGCDayClose TGCdll::CloseDay(int timeout) {
-    Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout);
+    paramsWritten_ = false;
+    Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout, false);
 
     const TCentreProgram program(pathAC_, pathDB_);
     const TGCAnswer status =

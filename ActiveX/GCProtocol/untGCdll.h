@@ -77,7 +77,8 @@ public:
 
 private:
     std::string PathOf(std::string_view name) const { return pathAC_ + std::string(name); }
-    void Run(std::string_view parameters, std::string_view message, int timeout);
+    // `handed`: the files of WriteParams are this run's.
+    void Run(std::string_view parameters, std::string_view message, int timeout, bool handed);
 
     std::string pathAC_;
     std::string pathDB_;

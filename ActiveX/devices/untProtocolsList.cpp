@@ -12,6 +12,7 @@
 #include "ActiveX/FGBProtocol/untFGBMethods.h"
 #include "ActiveX/GCProtocol/fmuGCShowProperties.h"
 #include "ActiveX/GCProtocol/untGCMethods.h"
+#include "ActiveX/GCProtocol/untGCSCMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -71,7 +72,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
     {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCMethods>,
      Form<TfrmGCShowProperties, TGCProperties>},
-    {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCSCMethods>,
+     Form<TfrmGCSCShowProperties, TGCSCProperties>},
     {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host},
     {"Мастер-Банк", 18,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
