@@ -40,3 +40,8 @@ std::int64_t DosTimeTransactionNumber(const TDateTime& moment, std::uint32_t cou
     const std::uint32_t time = moment.Hour << 11 | moment.Minute << 5 | moment.Second / 2;
     return static_cast<std::int64_t>(std::uint64_t{date << 16 | time} << 32 | counter);
 }
+
+int NextMessageNumber(int number) {
+    constexpr int kLast = 999999;
+    return number >= kLast || number < 0 ? 0 : number + 1;
+}

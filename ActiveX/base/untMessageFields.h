@@ -23,3 +23,6 @@ std::optional<std::string> GetAnswerField(std::string_view answer, std::string_v
 // The moment's MS-DOS date and time above the counter, as its upper and lower 32 bits. Throws std::range_error for a
 // year that MS-DOS cannot write, before 1980 or after 2107.
 std::int64_t DosTimeTransactionNumber(const TDateTime& moment, std::uint32_t counter);
+
+// The message number that follows `number` in the six digits of a terminal's field: after 999999 comes 0.
+int NextMessageNumber(int number);

@@ -16,6 +16,8 @@
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
+#include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
+#include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
 #include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
 #include "ActiveX/PinPayProtocol/untPinPayMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
@@ -47,7 +49,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
     {"INPAS PULSAR EMV", 8, 0, Host},
     {"INPAS PULSAR файловый", 6,
-     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
+     Methods<TPULSSAMethods>, Form<TfrmPULSSAShowProperties, TPULSSAProperties>},
     {"INPAS SMARTSALE", 29, kUsesTimeout, Host},
     {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden, Methods<TManzanaMethods>,
      Form<TfrmManzanaShowProperties, TManzanaProperties>},

@@ -126,7 +126,8 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
         TKmxProgressForm::CreatePolling(0, wait.Timeout, wait.CancelCaption, onCancel, wait.IntervalMs, [&] {
             TKmxProgressForm& progress = *waiting.progress_;
             const TTick tick = wait.OnTick ? wait.OnTick(waiting) : TTick::GoOn;
-            if (tick == TTick::Restart) waiting.Restart();
+            // The gauge starts again from this tick, which is not counted.
+            if (tick == TTick::Restart) return waiting.Restart();
             // A hook may have withdrawn the request.
             if (progress.ModalResult() != 0) return;
             const bool done = tick == TTick::AnswerReady ||

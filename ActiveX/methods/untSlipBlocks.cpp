@@ -20,9 +20,10 @@ void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {
     if (index < std::size(kCardOperations)) slip.AddTwoColumnsWrap(kCardOperations[index].Name, RoublesText(sum));
 }
 
-void AddApproval(TSlip& slip, std::string_view authCode) {
+void AddApproval(TSlip& slip, std::string_view authCode, std::optional<std::string_view> reference) {
     slip.AddEmptyLine();
     slip.AddTwoColumnsWrap("Код автор.: ", authCode);
+    if (reference) slip.AddTwoColumnsWrap("Ссыл. номер: ", *reference);
     slip.AddEmptyLine();
     slip.AddText("ПОДПИСЬ КЛИЕНТА");
     slip.AddTwoColumns("", "__________________");

@@ -28,8 +28,9 @@ inline constexpr TReportOperation kCardOperations[] = {
 
 // "ОПЛАТА" or its like, and the sum. Only the four card operations have such a line.
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum);
-// How a slip of an approved card operation ends: the code, room for a signature, the footer.
-void AddApproval(TSlip& slip, std::string_view authCode);
+// How a slip of an approved card operation ends: the code, the reference where there is one, room for a signature,
+// the footer.
+void AddApproval(TSlip& slip, std::string_view authCode, std::optional<std::string_view> reference = {});
 // How a slip of a declined one ends.
 void AddRefusal(TSlip& slip, std::string_view responseCode);
 

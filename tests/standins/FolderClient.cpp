@@ -63,6 +63,21 @@ void FolderClient::AnswerInPlace(const std::string& answer, size_t firstPart, in
                         }});
 }
 
+void FolderClient::AnswerAfterWaits(const std::string& answer, const std::vector<std::string>& waits, int pauseMs) {
+    const std::lock_guard guard(lock_);
+    replies_.push_back({[answer](const std::string&) { return answer; },
+                        [=, this](const std::string& path, const std::string& whole) {
+                            for (const std::string& wait : waits) {
+                                WriteFileViaTemp(path, own_ + "answer", wait);
+                                int waited = 0;
+                                for (; FileExists(path) && waited < 10000; waited += 20) Sleep(20);
+                                EXPECT_LT(waited, 10000) << "The wait message was not taken";
+                                Sleep(pauseMs);
+                            }
+                            WriteFileViaTemp(path, own_ + "answer", whole);
+                        }});
+}
+
 std::vector<std::string> FolderClient::Requests() const {
     const std::lock_guard guard(lock_);
     std::vector<std::string> contents;

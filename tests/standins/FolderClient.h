@@ -36,6 +36,9 @@ public:
     // As a client that writes its answer under its final name: the first part, then after a pause the rest. Between
     // the two it keeps the file open, or closes it.
     void AnswerInPlace(const std::string& answer, size_t firstPart, int pauseMs, bool keepsOpen);
+    // As a client that is still at work: it puts `wait` in the answer's place, and once the driver has taken that
+    // away, after a pause, the next one; after the last, the answer. A wait that is not taken within 10 s fails.
+    void AnswerAfterWaits(const std::string& answer, const std::vector<std::string>& waits, int pauseMs);
 
     // The requests that it has taken, and their names.
     std::vector<std::string> Requests() const;

@@ -151,13 +151,13 @@ TEST_F(FolderConversation, HooksAtEachTickAndAtTheTimeOut) {
     client.StaySilent();
     int ticks = 0;
     conversation.WriteRequest("request");
-    // Three restarts of ten ticks each.
+    // Three restarts, each the start of ten more ticks.
     const int code = CodeOf([&] {
         conversation.WaitForAnswer(
             Patient({.Timeout = 10, .OnTick = [&](TWaiting&) { return ++ticks <= 3 ? TTick::Restart : TTick::GoOn; }}));
     });
     EXPECT_EQ(code, kResultTimeoutAfterRequest);
-    EXPECT_EQ(ticks, 12);
+    EXPECT_EQ(ticks, 13);
 
     client.StaySilent();
     int timeouts = 0;
