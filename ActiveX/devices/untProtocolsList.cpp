@@ -20,6 +20,8 @@
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
 #include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
 #include "ActiveX/PinPayProtocol/untPinPayMethods.h"
+#include "ActiveX/RSBProtocol/fmuRSBShowProperties.h"
+#include "ActiveX/RSBProtocol/untRSBMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
@@ -87,7 +89,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
     {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
     {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
-    {"Россельхозбанк", 31, kUsesTimeout, Host},
+    {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},
     {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host},
     {"РУКАРД Rucom", 24, 0, Host},
     {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host, Methods<TSBMethods>,

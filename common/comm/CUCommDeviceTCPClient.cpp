@@ -95,6 +95,11 @@ void TCommDeviceTCPClient::UpdateTimeouts() {
     }
 }
 
+bool TCommDeviceTCPClient::SetSendBufferSize(int size) {
+    RequireOpen();
+    return setsockopt(Socket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size) == 0;
+}
+
 std::string TCommDeviceTCPClient::Read(int count) {
     RequireOpen();
     std::string data(std::max(count, 0), '\0');

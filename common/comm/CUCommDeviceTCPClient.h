@@ -26,6 +26,10 @@ public:
     std::string Read(int count) override;
     int Write(std::string_view data) override;
 
+    // The socket's send buffer, which a terminal may want at the size of one packet, or at 0 so that each write goes
+    // out at once. False when the socket refuses it; WSAGetLastError says why.
+    bool SetSendBufferSize(int size);
+
     // Whether data, or the server's close, can be read.
     bool WaitForData(int milliseconds);
     bool WaitForEvent(int milliseconds) override;
