@@ -61,6 +61,8 @@ public:
 
     // In the text the value's line breaks are this character.
     TValueRow& Lines(char lineMark) requires kIsText { return With(lineMark_, lineMark); }
+    // And so are they in the registry.
+    TValueRow& LinesInRegistry(char lineMark) requires kIsText { return With(registryLineMark_, lineMark); }
     // In the text each byte is two letters, so the value may hold control characters.
     TValueRow& AsLetterHex() requires kIsText { return With(asLetterHex_, true); }
     // The text has no line for an empty value.
@@ -100,6 +102,7 @@ private:
     Value missingInRegistry_;
     size_t maxLength_ = std::string::npos;
     char lineMark_ = '\0';
+    char registryLineMark_ = '\0';
     bool asDigit_ = false;
     bool strict_ = false;
     bool asLetterHex_ = false;

@@ -14,7 +14,9 @@ std::optional<Value> TValueRow<Value>::FromRegistry(const TRegistry& key) const 
     } else {
         const auto stored = key.TryReadString(registryName_);
         if (!stored || (notEmptyInRegistry_ && stored->empty())) return std::nullopt;
-        return protected_ ? UnprotectText(*stored) : stored;
+        std::optional<std::string> value = protected_ ? UnprotectText(*stored) : stored;
+        if (value && registryLineMark_) *value = UnfoldLines(*value, registryLineMark_);
+        return value;
     }
 }
 
@@ -27,7 +29,8 @@ void TValueRow<Value>::SaveToRegistry(TRegistry& key, const std::string&) const 
     } else if (omitEmptyInRegistry_ && field_.empty()) {
         key.DeleteValue(registryName_);
     } else {
-        key.WriteString(registryName_, protected_ ? ProtectText(field_) : field_);
+        const std::string value = registryLineMark_ ? FoldLines(field_, registryLineMark_) : field_;
+        key.WriteString(registryName_, protected_ ? ProtectText(value) : value);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
 #include "ActiveX/EECProtocol/untEECMethods.h"
+#include "ActiveX/EPORTProtocol/fmuEPORTShowProperties.h"
+#include "ActiveX/EPORTProtocol/untEPORTMethods.h"
 #include "ActiveX/FGBProtocol/fmuFGBShowProperties.h"
 #include "ActiveX/FGBProtocol/untFGBMethods.h"
 #include "ActiveX/GCProtocol/fmuGCShowProperties.h"
@@ -48,7 +50,8 @@ constexpr TProtocolEntry kEntries[] = {
      DeviceWhenOverridden, Methods<TABGMethods>, Form<TfrmABGShowProperties, TABGProperties>},
     {"CyberPlat: Приём платежей", 17, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
      Methods<TCyberPlatMethods>, Form<TfrmCyberPlatShowProperties, TCyberPlatProperties>},
-    {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TEPORTMethods>,
+     Form<TfrmEPORTShowProperties, TEPORTProperties>},
     {"INPAS PULSAR EMV", 8, 0, Host},
     {"INPAS PULSAR файловый", 6,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,

@@ -142,7 +142,9 @@ TEST_P(SettingsTable, SurviveTextRegistryAndForm) {
     EXPECT_EQ(show(), changed.Text()) << "after OK with nothing touched";
 
     Dialog::Fields entered, shown;
-    form().ChangeAll().ReadAll(entered).Press("OK");
+    Operator::Step& changing = form().ChangeAll();
+    for (const auto& [field, value] : data.ValidFormValues) changing.Set(field, value);
+    changing.ReadAll(entered).Press("OK");
     EXPECT_NE(show(), changed.Text());
     form().ReadAll(shown).Press("Отмена");
     show();

@@ -63,6 +63,8 @@ struct ProtocolData {
     Driver::Settings ChangedSettings;
     // Empty for a protocol without a form.
     std::string FormCaption;
+    // Fields of the form that OK checks, each with a value that passes, given once every field has been changed.
+    Driver::Settings ValidFormValues;
     // Beside the test card's and the test password.
     std::vector<std::string> MoreSecrets;
 };

@@ -25,6 +25,7 @@ struct Sample final : TCommonProperties {
         rows.Float("Rate", Rate, 0.5);
         rows.Text("Host", Host, "local").NotEmptyInRegistry();
         rows.Text("Cut", Cut).AsLetterHex();
+        rows.Text("Urls", Urls).Lines('\4').LinesInRegistry('\4').OmitEmpty();
         rows.Text("Secret", Secret).Protected().OmitEmpty();
         rows.Nested("Inner", Nested, '\2');
     }
@@ -32,12 +33,12 @@ struct Sample final : TCommonProperties {
     bool On, Digit;
     int Port;
     double Rate;
-    std::string Host, Cut, Secret;
+    std::string Host, Cut, Urls, Secret;
     Inner Nested;
 };
 
 constexpr char kChanged[] =
-    "On=0\r\nDigit=1\r\nPort=-5\r\nRate=2,25\r\nHost=bank\r\nCut=AM\r\nSecret=p=ss\r\nInner=List=a\3b\2\r\n";
+    "On=0\r\nDigit=1\r\nPort=-5\r\nRate=2,25\r\nHost=bank\r\nCut=AM\r\nUrls=x\4y\4\r\nSecret=p=ss\r\nInner=List=a\3b\2\r\n";
 
 }  // namespace
 
@@ -96,6 +97,7 @@ TEST(SettingsRows, RegistryKeepsSecretsEncrypted) {
     TRegistry key;
     ASSERT_TRUE(key.OpenKey("\\Key\\Sample", false));
     EXPECT_EQ(key.ReadString("InnerList"), "a\r\nb");
+    EXPECT_EQ(key.ReadString("Urls"), "x\4y\4");
     EXPECT_EQ(key.ReadInteger("Digit"), 1);
     EXPECT_THAT(key.ReadString("Secret"), StartsWith("dpapi:"));
     for (const auto& [stored, read] : {std::pair{"plain", "plain"}, {"dpapi:AAAA", ""}}) {
