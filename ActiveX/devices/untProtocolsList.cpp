@@ -4,6 +4,8 @@
 
 #include "ActiveX/ABGProtocol/fmuABGShowProperties.h"
 #include "ActiveX/ABGProtocol/untABGMethods.h"
+#include "ActiveX/APProtocol/fmuAPShowProperties.h"
+#include "ActiveX/APProtocol/untAPMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
@@ -64,7 +66,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmPinPayShowProperties, TPinPayProperties>},
     {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},
     {"UCS EFTPOS", 38, kUsesPaths, Device},
-    {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TAPMethods>,
+     Form<TfrmAPShowProperties, TAPProperties>},
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
     {"Арком Arcus II", 22, kUsesPaths, Host},
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
