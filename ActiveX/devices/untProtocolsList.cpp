@@ -17,6 +17,8 @@
 #include "ActiveX/GCProtocol/fmuGCShowProperties.h"
 #include "ActiveX/GCProtocol/untGCMethods.h"
 #include "ActiveX/GCProtocol/untGCSCMethods.h"
+#include "ActiveX/GPLSProtocol/fmuGPLSShowProperties.h"
+#include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -80,7 +82,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden},
     {"Газпромбанк (файловый)", 1,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
-    {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden},
+    {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TGPLSMethods>,
+     Form<TfrmGPLSShowProperties, TGPLSProperties>},
     {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCMethods>,
      Form<TfrmGCShowProperties, TGCProperties>},
     {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCSCMethods>,
