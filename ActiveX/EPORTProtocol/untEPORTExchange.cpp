@@ -1,6 +1,6 @@
 #include "ActiveX/EPORTProtocol/untEPORTExchange.h"
 
-#include "ActiveX/base/untMessageFields.h"
+#include "ActiveX/EPORTProtocol/untEPORTAnswer.h"
 #include "ActiveX/base/untResultCodes.h"
 #include "ActiveX/exchange/untHttpPostLogged.h"
 #include "common/KmxLog.h"
@@ -150,23 +150,18 @@ TEPORTExchange::TAnswer TEPORTExchange::HttpExchange(const std::string& url, con
         if (error.ErrorCode == kHttpTimeout) throw EErrorDrv(kResultTimeout);
         throw;
     }
-    const std::string codeText = GetAnswerField(answer.Body, "code").value_or("");
-    const size_t blank = answer.Headers.find(' ');
-    const std::string status = blank == answer.Headers.npos
-                                   ? ""
-                                   : answer.Headers.substr(blank + 1, answer.Headers.find(kLineBreak) - blank - 1);
-    LogWriteMode("Code = " + codeText);
-    LogWriteMode("Header = " + status);
-    if (status != "200 OK")
-        throw EErrorDrv(kResultNoLink, {.Extra = " Ответ сервера: " + status, .Flags = kErrorPrintSlip});
-    const auto code = TryStrToInt(codeText);
-    if (!code) {
-        throw EErrorDrv(kResultNoLink, {.Extra = " Некорректный код ответа сервера. Ответ сервера: " + status,
+    const TEPORTAnswer read = ParseEPORTAnswer(answer.Headers, answer.Body);
+    LogWriteMode("Code = " + read.CodeText);
+    LogWriteMode("Header = " + read.Status);
+    if (read.Status != "200 OK") {
+        throw EErrorDrv(kResultNoLink, {.Extra = " Ответ сервера: " + read.Status, .Flags = kErrorPrintSlip});
+    }
+    if (!read.Code) {
+        throw EErrorDrv(kResultNoLink, {.Extra = " Некорректный код ответа сервера. Ответ сервера: " + read.Status,
                                         .Flags = kErrorPrintSlip});
     }
-    TAnswer result{.Code = *code, .Message = GetAnswerField(answer.Body, "cmsg").value_or("")};
-    LogWriteMode("cmsg = " + result.Message);
-    return result;
+    LogWriteMode("cmsg = " + read.Message);
+    return {.Code = *read.Code, .Message = read.Message};
 }
 
 std::string TEPORTExchange::BuildHeaders(size_t bodyLength) const {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ActiveX/base/untErrors.h"
-#include "ActiveX/base/untMessageFields.h"
+#include "ActiveX/base/untTimeZone.h"
 #include "ActiveX/exchange/untHttpPostLogged.h"
 #include "ActiveX/exchange/untXml.h"
 #include "common/KmxNumUtils.h"
