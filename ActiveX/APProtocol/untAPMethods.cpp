@@ -1,7 +1,5 @@
 #include "ActiveX/APProtocol/untAPMethods.h"
 
-#include <algorithm>
-
 #include "ActiveX/APProtocol/untAPErrorConsts.h"
 #include "ActiveX/base/untMessageFields.h"
 #include "ActiveX/methods/untSlipBlocks.h"
@@ -66,8 +64,7 @@ void TAPMethods::MakePayment() {
 
 void TAPMethods::CreateSlip(int resultCode) {
     if (resultCode != kResultOk) return;
-    const auto row = std::ranges::find(kAPPaymentErrors, status_, &TDispathErrors::CodeFrom);
-    const std::string_view outcome = row == std::end(kAPPaymentErrors) ? "" : row->Description;
+    const std::string_view outcome = ProtocolErrorDescription(kAPPaymentErrors, status_);
     AddServicePaymentSlip(Slip, {.TerminalNumber = GetTerminalNumberText(0),
                                  .TransactionNumber = agentTransId_->Value(),
                                  .OperationId = ReferenceNumber,

@@ -1,7 +1,5 @@
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 
-#include <algorithm>
-
 #include "ActiveX/GPLSProtocol/untGPLSErrorConsts.h"
 #include "ActiveX/base/untMessageFields.h"
 #include "ActiveX/methods/untSlipBlocks.h"
@@ -100,8 +98,7 @@ void TGPLSMethods::FollowConfiguration(const std::string& version) {
 
 void TGPLSMethods::CreateSlip(int resultCode) {
     if (resultCode != kResultOk) return;
-    const auto row = std::ranges::find(kGPLSStatuses, status_, &TDispathErrors::CodeFrom);
-    const std::string_view state = row == std::end(kGPLSStatuses) ? "" : row->Description;
+    const std::string_view state = ProtocolErrorDescription(kGPLSStatuses, status_);
     AddServicePaymentSlip(Slip, {.TerminalNumber = GetTerminalNumberText(0),
                                  .TransactionNumber = transNum_->Value(),
                                  .Date = TransDate,

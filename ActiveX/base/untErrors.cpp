@@ -184,6 +184,11 @@ int ProtocolErrorCode(TAnswerTable table, std::string_view outsideCode) {
     return row ? row->ResultCode : kResultOutsideError;
 }
 
+std::string_view ProtocolErrorDescription(TAnswerTable table, std::string_view outsideCode) {
+    const TDispathErrors* row = FindRow(table, outsideCode);
+    return row ? row->Description : std::string_view{};
+}
+
 std::optional<EErrorDrv> CreateProtocolError(TAnswerTable table, std::string_view outsideCode, TErrorDetails details) {
     const TDispathErrors* row = FindRow(table, outsideCode);
     const int code = row ? row->ResultCode : kResultOutsideError;

@@ -102,6 +102,8 @@ using TAnswerTable = std::span<const TDispathErrors>;
 
 // The result code of the first row that matches; kResultOutsideError when none does.
 int ProtocolErrorCode(TAnswerTable table, std::string_view outsideCode);
+// Its description, for a slip that names the outcome; empty when no row matches.
+std::string_view ProtocolErrorDescription(TAnswerTable table, std::string_view outsideCode);
 // Nothing when the outside code means success, or when the operator says that the bank took the payment.
 std::optional<EErrorDrv> CreateProtocolError(TAnswerTable table, std::string_view outsideCode,
                                              TErrorDetails details = {});

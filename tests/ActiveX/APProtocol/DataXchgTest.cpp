@@ -5,24 +5,11 @@
 #include "ActiveX/APProtocol/untAPDataXchg.h"
 #include "ActiveX/base/untErrors.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/StillClock.h"
 
 using namespace testing;
 
 namespace {
-
-class TestClock : public TPollClock {
-public:
-    DWORD Milliseconds() override { return now_; }
-    void Pause(DWORD milliseconds) override {
-        Pauses.push_back(milliseconds);
-        now_ += milliseconds;
-    }
-
-    std::vector<DWORD> Pauses;
-
-private:
-    DWORD now_ = 0xFFFFF000;  // Near the wrap of the tick count.
-};
 
 HttpReply Reply(const std::string& code, const std::string& id = {}) {
     const std::string idElement = id.empty() ? "" : "<SystemTransactionId>" + id + "</SystemTransactionId>";
@@ -36,7 +23,7 @@ protected:
     }
 
     HttpServer server{HttpServer::Tls, 777};
-    TestClock clock;
+    StillClock clock;
     TAPDataXchg exchange{clock};
     std::string id = "earlier";
 };

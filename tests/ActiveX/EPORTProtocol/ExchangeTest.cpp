@@ -3,31 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "ActiveX/EPORTProtocol/untEPORTExchange.h"
 #include "common/rtl/Format.h"
 #include "tests/standins/HttpServer.h"
 #include "tests/support/Operator.h"
+#include "tests/support/StillClock.h"
 
 using namespace testing;
 
 namespace {
-
-class TestClock : public TPollClock {
-public:
-    DWORD Milliseconds() override { return now_; }
-    void Pause(DWORD milliseconds) override {
-        if (milliseconds > 0) Pauses.push_back(milliseconds);
-        now_ += milliseconds;
-    }
-    void Spend(DWORD milliseconds) { now_ += milliseconds; }
-
-    std::vector<DWORD> Pauses;
-
-private:
-    std::atomic<DWORD> now_ = 0xFFFFF000;  // Near the wrap of the tick count.
-};
 
 HttpReply Coded(int code) {
     return HttpReply::Body(Format("code=%d\r\ncmsg=Ответ %d\r\n", code, code));
@@ -55,7 +40,7 @@ protected:
 
     Operator op;
     HttpServer service{HttpServer::Tls, 443};
-    TestClock clock;
+    StillClock clock;
     TEPORTExchange exchange{clock};
     TExchParams params{.URLS = service.Url("/cp/fe"),
                        .TimeoutMs = 30000,
