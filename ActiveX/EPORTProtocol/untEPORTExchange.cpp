@@ -136,16 +136,7 @@ void TEPORTExchange::Request(const char* mode) {
 TEPORTExchange::TAnswer TEPORTExchange::HttpExchange(const std::string& url, const std::string& body) const {
     THttpAnswer answer;
     try {
-        answer = HttpPostLogged({.Name = "EPORT",
-                                 .Url = url,
-                                 .TlsPort = 443,
-                                 .Headers = BuildHeaders(body.size()),
-                                 .Proxy = params_->UseProxyServer ? params_->ProxyServer : "",
-                                 .AcceptType = "text/plain",
-                                 .TimeoutMs = params_->TimeoutMs,
-                                 .NameFailedCall = true,
-                                 .ReadHeaders = true},
-                                body);
+        answer = HttpPostLogged(PostOptions(*params_, url, body.size()), body);
     } catch (const EOSError& error) {
         if (error.ErrorCode == kHttpTimeout) throw EErrorDrv(kResultTimeout);
         throw;
@@ -164,9 +155,21 @@ TEPORTExchange::TAnswer TEPORTExchange::HttpExchange(const std::string& url, con
     return {.Code = *read.Code, .Message = read.Message};
 }
 
-std::string TEPORTExchange::BuildHeaders(size_t bodyLength) const {
-    return Format("X-Eport-Auth: point=%s; card=\"%s\"; pin=\"%s\"\r\n", params_->MerchNumber, params_->AgentCardNumber,
-                  params_->PinCode) +
+TLoggedPost TEPORTExchange::PostOptions(const TExchParams& params, const std::string& url, size_t bodyLength) {
+    return {.Name = "EPORT",
+            .Url = url,
+            .TlsPort = 443,
+            .Headers = BuildHeaders(params, bodyLength),
+            .Proxy = params.UseProxyServer ? params.ProxyServer : "",
+            .AcceptType = "text/plain",
+            .TimeoutMs = params.TimeoutMs,
+            .NameFailedCall = true,
+            .ReadHeaders = true};
+}
+
+std::string TEPORTExchange::BuildHeaders(const TExchParams& params, size_t bodyLength) {
+    return Format("X-Eport-Auth: point=%s; card=\"%s\"; pin=\"%s\"\r\n", params.MerchNumber, params.AgentCardNumber,
+                  params.PinCode) +
            Format("X-Eport-Mode: 1\r\nContent-Type: text/plain; charset=windows-1251\r\nContent-Length: %u\r\n",
                   bodyLength);
 }

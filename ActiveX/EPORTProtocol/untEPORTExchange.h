@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ActiveX/base/untErrors.h"
+#include "ActiveX/exchange/untHttpPostLogged.h"
 #include "ActiveX/exchange/untOutsidePoll.h"
 
 // Ends the payment at once: no other address is tried.
@@ -38,8 +39,8 @@ public:
     // Returns once the payment has gone through.
     void Pay(const TExchParams& params);
 
-    // The address that the next request goes to. It stays from one payment to the next.
-    int UrlIndex() const { return urlIndex_; }
+    // What each request of the payment is posted with.
+    static TLoggedPost PostOptions(const TExchParams& params, const std::string& url, size_t bodyLength);
 
 private:
     struct TAnswer {
@@ -56,7 +57,7 @@ private:
     EFatalError Refusal() const;
     void Request(const char* mode);
     TAnswer HttpExchange(const std::string& url, const std::string& body) const;
-    std::string BuildHeaders(size_t bodyLength) const;
+    static std::string BuildHeaders(const TExchParams& params, size_t bodyLength);
     std::string BuildBody(const char* mode) const;
     DWORD StatusTimeoutMs() const { return params_->StatusTimeout * 1000; }
 

@@ -90,4 +90,19 @@ TEST_F(Exchange, ACancelThatIsStillQuestionedIsSentSevenTimesAtMost) {
     EXPECT_EQ(std::ranges::count(Modes(), "CANCEL"), 7);
 }
 
+// Through a proxy Wine repeats a POST without end, so the proxy goes no further than the options of the post.
+TEST(EPortPost, GoesThroughTheProxyOnlyWhenAsked) {
+    TExchParams params{.TimeoutMs = 5000, .ProxyServer = "proxy.invalid:3128", .MerchNumber = "7", .PinCode = "99"};
+    for (const bool useProxy : {false, true}) {
+        params.UseProxyServer = useProxy;
+        const TLoggedPost post = TEPORTExchange::PostOptions(params, "https://gw.invalid:8443/cp/fe", 12);
+        EXPECT_EQ(post.Proxy, useProxy ? "proxy.invalid:3128" : "");
+        EXPECT_EQ(post.TlsPort, 443);
+        EXPECT_EQ(post.TimeoutMs, 5000);
+        EXPECT_EQ(post.Headers,
+                  "X-Eport-Auth: point=7; card=\"\"; pin=\"99\"\r\nX-Eport-Mode: 1\r\n"
+                  "Content-Type: text/plain; charset=windows-1251\r\nContent-Length: 12\r\n");
+    }
+}
+
 }  // namespace
