@@ -1,5 +1,7 @@
 #include "ActiveX/EPORTProtocol/untEPORTExchange.h"
 
+#include <algorithm>
+
 #include "ActiveX/EPORTProtocol/untEPORTAnswer.h"
 #include "ActiveX/base/untResultCodes.h"
 #include "ActiveX/exchange/untHttpPostLogged.h"
@@ -36,12 +38,13 @@ bool IsFailure(int code) {
 }  // namespace
 
 void TEPORTExchange::Pay(const TExchParams& params) {
-    if (params.URLS.empty()) throw EFatalError(kResultNoLink, {.Description = "Введен пустой URL"});
+    const TStringList lines(params.URLS);
+    if (std::ranges::all_of(lines, [](const std::string& line) { return Trim(line).empty(); }))
+        throw EFatalError(kResultNoLink, {.Description = "Введен пустой URL"});
     // A line break would add a line of its own to the request.
     if (params.Account.find_first_of(kLineBreak) != params.Account.npos) throw EFatalError(kResultBadAccount);
     params_ = &params;
     const ScopeExit done([this] { params_ = nullptr; });
-    const TStringList lines(params.URLS);
     urls_.assign(lines.begin(), lines.end());
 
     int failures = 0;

@@ -18,9 +18,7 @@ bool IsTaken(const std::string& status) {
 }  // namespace
 
 void TGPLSMethods::ApplySettings() {
-    TMethodsServPayment::ApplySettings();
-    transNum_.emplace(GetSettingsKey(), "TransNum", 1, 2147483647);
-    configHash_.emplace(GetSettingsKey(), "ConfigHash");
+    ApplyStoredValues();
     try {
         RefreshConfiguration();
     } catch (const std::exception& failure) {
@@ -29,8 +27,15 @@ void TGPLSMethods::ApplySettings() {
     }
 }
 
+void TGPLSMethods::ApplyStoredValues() {
+    TMethodsServPayment::ApplySettings();
+    transNum_.emplace(GetSettingsKey(), "TransNum", 1, 2147483647);
+    configHash_.emplace(GetSettingsKey(), "ConfigHash");
+}
+
 void TGPLSMethods::EndOfShift() {
-    if (!SettingsApplied) return ApplySettings();
+    // Here a failure of the refresh is the report's.
+    if (!SettingsApplied) ApplyStoredValues();
     RefreshConfiguration();
 }
 

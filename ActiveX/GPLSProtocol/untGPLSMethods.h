@@ -23,6 +23,8 @@ protected:
     void EndOfShift() override;
 
 private:
+    // The settings' part that asks the server nothing.
+    void ApplyStoredValues();
     TGPLSLogin Login() const;
     void RefreshConfiguration();
     // After the payment's answer, whose outcome it must not change.

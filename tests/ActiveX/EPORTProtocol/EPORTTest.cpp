@@ -252,9 +252,11 @@ TEST_F(EPort, ASingleAddressIsTriedSixTimes) {
 TEST_F(EPort, WhatCannotBeSentFailsBeforeAnyRequest) {
     EXPECT_EQ(Pay(101, "916\r\ncnfmode=0"), -1033);
     EXPECT_EQ(Pay(0), -1019);
-    driver.SetProtocolSettings({{"URLS", ""}});
-    EXPECT_EQ(Pay(), -1);
-    EXPECT_EQ(driver.Description(), "Введен пустой URL");
+    for (const char* none : {"", "\2"}) {
+        driver.SetProtocolSettings({{"URLS", none}});
+        EXPECT_EQ(Pay(), -1);
+        EXPECT_EQ(driver.Description(), "Введен пустой URL");
+    }
     EXPECT_EQ(driver.TrySet("Account", ""), -1033);
     EXPECT_EQ(driver.Description(), "Пустое значение в поле Account");
     EXPECT_THAT(service.Requests(), IsEmpty());
