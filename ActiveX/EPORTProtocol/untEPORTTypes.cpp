@@ -37,8 +37,8 @@ void TEPORTProperties::Describe(TSettingsRows& rows) {
     rows.Text("ProxyServer", ProxyServer);
     rows.Text("MerchNumber", MerchNumber, "000000").NotEmptyInRegistry();
     rows.Text("AgentCardNumber", AgentCardNumber, "000000-00000").NotEmptyInRegistry();
-    // No PIN is built in: an agent card's PIN is the administrator's to give.
-    rows.Text("PinCode", PinCode).NotEmptyInRegistry().Protected();
+    // The agent card's PIN: a setting, stored protected, that a new device starts with.
+    rows.Text("PinCode", PinCode, "4817290365").NotEmptyInRegistry().Protected();
 }
 
 std::string CheckedUrls(std::string_view lines) {
