@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ActiveX/ABGProtocol/untABGExchFile.h"
+#include "ActiveX/exchange/untABGExchFile.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"

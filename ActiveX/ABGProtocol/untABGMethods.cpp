@@ -48,8 +48,8 @@ TFolderConversation TABGMethods::Conversation() const {
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .Temporary = Format("kelvor%.3d.tmp", Terminal()),
         .AnswerSize = kABGRecordSize,
-        .ConcealRequest = ConcealABGRecord,
-        .ConcealAnswer = ConcealABGRecord,
+        .ConcealRequest = [](std::string& record) { ConcealABGRecord(record); },
+        .ConcealAnswer = [](std::string& record) { ConcealABGRecord(record); },
     });
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
-#include "ActiveX/ABGProtocol/untABGExchFile.h"
 #include "ActiveX/ABGProtocol/untABGFinReport.h"
 #include "ActiveX/ABGProtocol/untABGTypes.h"
+#include "ActiveX/exchange/untABGExchFile.h"
 #include "ActiveX/exchange/untFolderConversation.h"
 #include "ActiveX/methods/untMethodsAcquire.h"
 

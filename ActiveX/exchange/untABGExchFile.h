@@ -1,11 +1,15 @@
-// The record of 200 characters that is both the request to an ABG-compatible client and its answer.
+// The record of 200 characters that is both the request to an ABG-compatible client and its answer. The clients of
+// several banks speak variants of it, which move or add a few fields.
 #pragma once
 
 #include <string>
 
+#include "ActiveX/base/untExchFile.h"
 #include "ActiveX/base/untOperationTypes.h"
 
 inline constexpr size_t kABGRecordSize = 200;
+// Where the ABG-compatible client takes the PIN block; its variants put it elsewhere.
+inline constexpr TRecordField kABGPINBlock{179, 16};
 
 struct TABGRequest {
     TTransType TransType;
@@ -48,6 +52,10 @@ constexpr bool IsABGCancellation(TTransType type) {
 std::string ABGAmount(double sum);
 
 std::string WriteABGRequest(const TABGRequest& request);
+// The fields before the check character, for a variant to change before it closes the record.
+std::string ABGRequestFields(const TABGRequest& request);
+// The check character over the fields, and CR LF.
+std::string CloseABGRecord(std::string_view fields);
 TABGResponse ParseABGResponse(const std::string& record);
 // Overwrites the track, the expiry date, the PIN block and all but the last four digits of the card number with "*".
-void ConcealABGRecord(std::string& record);
+void ConcealABGRecord(std::string& record, TRecordField pinBlock = kABGPINBlock);

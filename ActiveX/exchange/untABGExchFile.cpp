@@ -1,4 +1,4 @@
-#include "ActiveX/ABGProtocol/untABGExchFile.h"
+#include "ActiveX/exchange/untABGExchFile.h"
 
 #include "ActiveX/base/untExchFile.h"
 #include "ActiveX/base/untFieldValues.h"
@@ -29,7 +29,6 @@ constexpr TRecordField kTerminalID{128, 8};
 constexpr TRecordField kMerchNumber{140, 15};
 constexpr TRecordField kResponseCode{155, 1};
 constexpr TRecordField kCharAt156{156, 1};
-constexpr TRecordField kPINBlock{179, 16};
 constexpr int kCheckedSize = 197;  // The check character and CR LF follow.
 
 constexpr TRecordField kCancellationKey[] = {kMsgNumber, kAuthCode, kDate, kTime};
@@ -41,6 +40,10 @@ std::string ABGAmount(double sum) {
 }
 
 std::string WriteABGRequest(const TABGRequest& request) {
+    return CloseABGRecord(ABGRequestFields(request));
+}
+
+std::string ABGRequestFields(const TABGRequest& request) {
     std::string fields(kCheckedSize, ' ');
     if (IsKeyboardEntry(request.AuthorizationType)) {
         kCardEntry.Write(fields, "K");
@@ -60,8 +63,11 @@ std::string WriteABGRequest(const TABGRequest& request) {
     kTerminalNumber.Write(fields, Format("%.3d", request.TerminalNumber));
     kCharAt127.Write(fields, {&request.CharAt127, 1});
     kCharAt156.Write(fields, {&request.CharAt156, 1});
-    kPINBlock.Write(fields, request.PINBlock);
+    kABGPINBlock.Write(fields, request.PINBlock);
+    return fields;
+}
 
+std::string CloseABGRecord(std::string_view fields) {
     TExchFile record;
     record.WriteBuf(fields);
     record.WriteCheckChar();
@@ -94,9 +100,9 @@ TABGResponse ParseABGResponse(const std::string& record) {
     };
 }
 
-void ConcealABGRecord(std::string& record) {
+void ConcealABGRecord(std::string& record, TRecordField pinBlock) {
     kCardNumber.Write(record, MaskCardNumber(kCardNumber.Read(record)));
-    for (const TRecordField& secret : {kExpDate, kTrack2, kPINBlock}) {
+    for (const TRecordField& secret : {kExpDate, kTrack2, pinBlock}) {
         secret.Write(record, std::string(secret.Read(record).size(), '*'));
     }
 }
