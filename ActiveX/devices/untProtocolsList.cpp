@@ -12,6 +12,8 @@
 #include "ActiveX/EECProtocol/untEECMethods.h"
 #include "ActiveX/EPORTProtocol/fmuEPORTShowProperties.h"
 #include "ActiveX/EPORTProtocol/untEPORTMethods.h"
+#include "ActiveX/EXPOProtocol/fmuEXPOShowProperties.h"
+#include "ActiveX/EXPOProtocol/untEXPOMethods.h"
 #include "ActiveX/FGBProtocol/fmuFGBShowProperties.h"
 #include "ActiveX/FGBProtocol/untFGBMethods.h"
 #include "ActiveX/GCProtocol/fmuGCShowProperties.h"
@@ -111,7 +113,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden, Methods<TTSMethods>,
      Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
-     DeviceWhenOverridden},
+     DeviceWhenOverridden, Methods<TEXPOMethods>, Form<TfrmEXPOShowProperties, TEXPOProperties>},
     {"Элком Электроник Коммерц: Приём платежей", 13, kUsesPaths | kUsesTimeout | kUsesOperators, Host,
      Methods<TEECMethods>, Form<TfrmEECShowProperties, TEECProperties>},
 };

@@ -2,6 +2,7 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
+#include "common/rtl/Exceptions.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Form.h"
@@ -71,11 +72,18 @@ void TFolderConversation::ClearArchive() const {
     for (const std::string& name : files_.Flags) DeleteFlag(name);
 }
 
-void TFolderConversation::WriteFile(const std::string& name, std::string_view content) const {
+void TFolderConversation::WriteFile(const std::string& name, std::string_view content, TExisting existing) const {
     CheckWaitCanBeShown();
     const std::string path = files_.PathAC + name;
     ScopeExit removeTemporary([&] { DeleteFileA(TempNameFor(path).c_str()); });
-    WriteFileSafe(path, content);
+    if (existing == TExisting::Replaced) {
+        WriteStrToFile(TempNameFor(path), content);
+        if (!MoveFileExA(TempNameFor(path).c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            RaiseLastError("Ошибка при выполнении MoveFile: ");
+        }
+    } else {
+        WriteFileSafe(path, content);
+    }
     removeTemporary.Dismiss();
 }
 

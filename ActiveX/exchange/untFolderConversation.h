@@ -93,8 +93,10 @@ public:
     // The copies in PathDB, and the flags.
     void ClearArchive() const;
 
+    // What writing a file does to one of that name that lies there already.
+    enum class TExisting { Fails, Replaced };
     // A file of the exchange other than the request, written so that the client never sees half of it.
-    void WriteFile(const std::string& name, std::string_view content) const;
+    void WriteFile(const std::string& name, std::string_view content, TExisting existing = TExisting::Fails) const;
     // Checks for a leftover request or answer once more. The client never sees half a request.
     void WriteRequest(std::string_view record) const;
     // Empty; one that exists is emptied.
