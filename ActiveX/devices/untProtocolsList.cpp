@@ -36,6 +36,8 @@
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
 #include "ActiveX/TSProtocol/untTSMethods.h"
+#include "ActiveX/UNICOMMProtocol/fmuUNICOMMShowProperties.h"
+#include "ActiveX/UNICOMMProtocol/untUNICOMMMethods.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"INPAS SMARTSALE", 29, kUsesTimeout, Host},
     {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden, Methods<TManzanaMethods>,
      Form<TfrmManzanaShowProperties, TManzanaProperties>},
-    {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TUNICOMMMethods>,
+     Form<TfrmUNICOMMShowProperties, TUNICOMMProperties>},
     {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host, Methods<TPinPayMethods>,
      Form<TfrmPinPayShowProperties, TPinPayProperties>},
     {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},

@@ -1,0 +1,154 @@
+#include "ActiveX/UNICOMMProtocol/untUNICOMMMethods.h"
+
+#include "ActiveX/UNICOMMProtocol/untUNICOMMErrorConsts.h"
+#include "common/KmxLog.h"
+#include "common/rtl/DateTime.h"
+#include "common/rtl/Format.h"
+#include "common/rtl/Numbers.h"
+
+namespace {
+
+// Refunds go out as reversals, and reversed refunds as payments.
+constexpr TCardTransTypes kTransTypes{.Refund = TTransType::Void, .CancelRefund = TTransType::Sale};
+
+constexpr TTotalsRow kTotalsRows[] = {{0, "ОПЛАТ:", +1}, {1, "ВОЗВРАТОВ:", -1}};
+constexpr TCardTotals kTotals{.Rows = kTotalsRows};
+
+constexpr int kLastSequence = 9999;
+
+// As the client wrote it, where it does not read as a date or a time.
+std::string SlipMoment(const std::string& date, const std::string& time) {
+    const auto day = TryStrToDate(date);
+    const auto moment = TryStrToTime(time);
+    return (day ? FormatDateTime("dd.mm.yy", *day) : date) + " " +
+           (moment ? FormatDateTime("hh:nn:ss", *moment) : time);
+}
+
+}  // namespace
+
+std::string TUNICOMMMethods::FileName(const char* extension) const {
+    return Format("%.8d.%s", settings_.TerminalNumber, extension);
+}
+
+void TUNICOMMMethods::PrepareOnLineAuthorization() {
+    BeginPreparation(kTransTypes);
+    CheckPaths();
+    client_.emplace(TFolderConversation::TFiles{
+        .PathAC = PathAC,
+        .PathDB = PathDB,
+        .Request = FileName("REQ"),
+        .Answer = FileName("RSP"),
+        .Blocking = {FileName("ACK")},
+        .ConcealRequest = ConcealUNICOMMMessage,
+        .ConcealAnswer = ConcealUNICOMMMessage,
+    });
+    client_->CheckNoLeftovers();
+    client_->ClearArchive();
+    DeleteFileA((PathDB + FileName("ACK")).c_str());
+
+    AuthorizationType = TAuthorizationType::ReaderSignature;
+    EndPreparation({.ReaderEntry = true, .ReferenceNumber = TransType == TTransType::Void});
+}
+
+void TUNICOMMMethods::DoOnLineAuthorization() {
+    // Either would end its field early, or add one.
+    if (DataTrack2.find('/') != std::string::npos) throw EErrorDrvProperty(kResultBadTrack2);
+    if (TransType == TTransType::Void && ReferenceNumber.find('/') != std::string::npos) {
+        throw EErrorDrvProperty(kResultBadReferenceNumber);
+    }
+    // The sequence number of the request.
+    NextCounter(SlipCounters.Total, kLastSequence);
+    SaveSlipCounters();
+
+    answer_.reset();
+    SendRequest();
+    client_->WaitForAnswer({.Message = "Ожидание ответа от сервера. Подождите...",
+                            .Timeout = ResponseTimeout,
+                            .Accept = [this] { return TakeAnswer(); }});
+
+    const TUNICOMMAnswer& answer = *answer_;
+    ResponseCode = answer.ResponseCode;
+    if (answer.Failure) {
+        // An answer that did not read to its end never approves.
+        if (ResponseCodeToResult(ResponseCode) == kResultOk) {
+            throw EErrorDrv(kResultFileError, {.Extra = InParentheses(*answer.Failure)});
+        }
+        RaiseProtocolError(kUNICOMMErrors, ResponseCode, {.Extra = " " + answer.Message});
+    }
+    CardNumber = answer.CardNumber;
+    if (answer.Sum) Sum = *answer.Sum;
+    AuthCode = answer.AuthCode;
+    ReferenceNumber = answer.AuthCode;
+    TransDate = answer.TransDate;
+    TransTime = answer.TransTime;
+    TerminalID = std::to_string(answer.TerminalNumber);
+    MsgNumber = 0;
+    TransID = 0;
+    CardType.clear();
+    MerchNumber.clear();
+    ClearMerchantFields();
+    Discount = Bonus = Commission = 0;
+    if (TryStrToInt(ResponseCode) != 0) {
+        RaiseProtocolError(kUNICOMMErrors, ResponseCode, {.Extra = " " + answer.Message});
+    }
+    SendAck();
+    ClearAuthState();
+}
+
+void TUNICOMMMethods::SendRequest() {
+    const std::string text = WriteUNICOMMRequest({
+        .TransType = TransType,
+        .TerminalNumber = settings_.TerminalNumber,
+        .Sequence = SlipNumber,
+        .Track2 = DataTrack2,
+        .Sum = GetSum(),
+        .Currency = Currency,
+        .ReferenceNumber = ReferenceNumber,
+    });
+    LogWriteMode("Создание файла запроса...");
+    FailingByDefaultWith(kResultFileError, [&] { client_->WriteRequest(text); });
+}
+
+bool TUNICOMMMethods::TakeAnswer() {
+    TUNICOMMAnswer answer =
+        FailingWith(kResultFileError, [&] { return ParseUNICOMMAnswer(client_->ReadWholeAnswer()); });
+    client_->ArchiveAnswer();
+    // One that did not read may be anybody's; it ends the wait all the same.
+    const bool ours =
+        answer.Failure || (answer.TerminalNumber == settings_.TerminalNumber && answer.Sequence == SlipNumber);
+    if (!ours) {
+        LogWriteMode(Format("Ответ для терминала %d, номер %d, пропущен", answer.TerminalNumber, answer.Sequence));
+        return false;
+    }
+    answer_ = std::move(answer);
+    return true;
+}
+
+void TUNICOMMMethods::SendAck() {
+    FailingByDefaultWith(kResultFileError, [&] {
+        client_->WriteFile(FileName("ACK"), WriteUNICOMMAck(settings_.TerminalNumber, SlipNumber));
+    });
+}
+
+void TUNICOMMMethods::CreateSlip(int resultCode) {
+    Slip.AddHeader();
+    Slip.AddCentered(Format("ID терм.: %d", settings_.TerminalNumber));
+    Slip.AddEmptyLine();
+    Slip.AddTwoColumnsWrap(SlipMoment(TransDate, TransTime), SlipNumber ? SlipNumberText(SlipNumber) : "");
+    Slip.AddTwoColumnsWrap("Карта №", GetMaskedCardNumber());
+    Slip.AddEmptyLine();
+    AddOperationSum(Slip, OperationType, Sum);
+    if (resultCode == kResultOk) {
+        AddApproval(Slip, ReferenceNumber);
+    } else {
+        AddRefusal(Slip, ResponseCode);
+    }
+}
+
+int TUNICOMMMethods::ResponseCodeToResult(const std::string& responseCode) const {
+    return ProtocolErrorCode(kUNICOMMErrors, responseCode);
+}
+
+const TCardTotals& TUNICOMMMethods::TotalsLayout() const {
+    return kTotals;
+}
