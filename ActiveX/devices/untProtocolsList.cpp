@@ -23,6 +23,8 @@
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
+#include "ActiveX/NWSBProtocol/fmuNWSBShowProperties.h"
+#include "ActiveX/NWSBProtocol/untNWSBMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
 #include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
@@ -80,7 +82,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host},
     {"Банковские Информационные Технологии", 2,
-     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
+     Methods<TNWSBMethods>, Form<TfrmNWSBShowProperties, TNWSBProperties>},
     {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host, Methods<TFGBMethods>,
      Form<TfrmFGBShowProperties, TFGBProperties>},
     {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host},
