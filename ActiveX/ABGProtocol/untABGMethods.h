@@ -4,10 +4,10 @@
 #include <memory>
 #include <optional>
 
-#include "ActiveX/ABGProtocol/untABGFinReport.h"
 #include "ActiveX/ABGProtocol/untABGTypes.h"
 #include "ActiveX/exchange/untABGExchFile.h"
 #include "ActiveX/exchange/untFolderConversation.h"
+#include "ActiveX/methods/untABGFinReport.h"
 #include "ActiveX/methods/untMethodsAcquire.h"
 
 class TABGMethods : public TMethodsAcquire {

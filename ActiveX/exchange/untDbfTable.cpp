@@ -16,7 +16,14 @@ constexpr char kNotDeleted[] = " ";
 void WriteValue(TExchFile& record, const TDbfField& field, const TDbfTable::TValue& value) {
     switch (field.Type) {
         case TDbfField::TType::Text: record.WriteStr(std::get<std::string>(value), field.Width); break;
-        case TDbfField::TType::Number: record.WriteInt(std::get<int>(value), field.Width, ' '); break;
+        case TDbfField::TType::Number:
+            if (std::holds_alternative<std::monostate>(value)) {
+                record.WriteStr({}, field.Width);
+            } else {
+                const auto* wide = std::get_if<std::int64_t>(&value);
+                record.WriteInt(wide ? *wide : std::get<int>(value), field.Width, ' ');
+            }
+            break;
         case TDbfField::TType::Date: record.WriteBuf(FormatDateTime("yyyymmdd", std::get<TDateTime>(value))); break;
     }
 }

@@ -1,6 +1,7 @@
 // Writes a dBase IV table without memos or indexes. After every record the file is whole.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ struct TDbfField {
 
 class TDbfTable {
 public:
-    using TValue = std::variant<std::string, int, TDateTime>;
+    // A number of 64 bits for the wide fields; monostate for a blank one.
+    using TValue = std::variant<std::string, int, std::int64_t, TDateTime, std::monostate>;
 
     // Replaces a file of that name. The fields must outlive the table.
     TDbfTable(const std::string& fileName, std::span<const TDbfField> fields);

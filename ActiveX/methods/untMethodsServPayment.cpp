@@ -19,7 +19,7 @@ void TMethodsServPayment::BeginPreparation() {
 }
 
 void TMethodsServPayment::EndPreparation(const TOperatorProperties& chosen) {
-    operator_ = chosen;
+    payment_.Choose(chosen);
     ServiceOperator = chosen.FullName;
     Mask = chosen.Mask;
     SumWareCode = chosen.SumWareCode;
@@ -33,12 +33,10 @@ void TMethodsServPayment::EndPreparation(const TOperatorProperties& chosen) {
 }
 
 void TMethodsServPayment::ApplyCommission(bool roundIncluded) {
-    if (IsCheckStage()) {
-        CheckSumHook();
-        charge_ = operator_.CalcCommission(GetSum(), roundIncluded);
-    }
-    Sum = charge_.Sum;
-    Commission = charge_.Commission;
+    if (IsCheckStage()) CheckSumHook();
+    const TCharge& charge = payment_.Charge(IsCheckStage(), GetSum(), roundIncluded);
+    Sum = charge.Sum;
+    Commission = charge.Commission;
 }
 
 void TMethodsServPayment::ClearCardFields() {

@@ -4,7 +4,7 @@
 
 #include "ActiveX/exchange/untFolderConversation.h"
 #include "ActiveX/methods/untMethods.h"
-#include "ActiveX/operators/untOperatorProperties.h"
+#include "ActiveX/methods/untTwoStagePayment.h"
 
 class TMethodsServPayment : public TMethods {
 public:
@@ -26,7 +26,7 @@ protected:
     void BeginPreparation();
     void EndPreparation(const TOperatorProperties& chosen);
     // A copy, so a settings write does not touch a payment that is under way.
-    const TOperatorProperties& ChosenOperator() const { return operator_; }
+    const TOperatorProperties& ChosenOperator() const { return payment_.Operator(); }
 
     // Splits the host's Sum into Sum and Commission by the operator's rule. The second call of a payment gets the
     // amounts of the first, whatever the host has written since.
@@ -42,6 +42,5 @@ protected:
     void WaitForClient(const TFolderConversation& client, int takeTimeoutMs) const;
 
 private:
-    TOperatorProperties operator_;
-    TCharge charge_{};
+    TTwoStagePayment payment_;
 };

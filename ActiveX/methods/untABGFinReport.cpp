@@ -1,4 +1,4 @@
-#include "ActiveX/ABGProtocol/untABGFinReport.h"
+#include "ActiveX/methods/untABGFinReport.h"
 
 #include <algorithm>
 
@@ -15,10 +15,21 @@ namespace {
 using enum TDbfField::TType;
 
 constexpr TDbfField kFields[] = {
-    {"term_no", Number, 3}, {"card_no", Text, 19}, {"exp_date", Date, 8},
-    {"amount", Text, 12},   {"authcode", Text, 6}, {"msg_no", Number, 4},
-    {"txn_date", Date, 8},  {"txn_time", Text, 6}, {"txn_type", Number, 1},
+    {"term_no", Number, 3},  {"card_no", Text, 19},   {"exp_date", Date, 8}, {"amount", Text, 12},
+    {"authcode", Text, 6},   {"msg_no", Number, 4},   {"txn_date", Date, 8}, {"txn_time", Text, 6},
+    {"txn_type", Number, 1}, {"Txn_rrn", Number, 12},
 };
+constexpr size_t kFieldsWithoutReference = std::size(kFields) - 1;
+
+// The host's reference up to its first comma. A number that the field cannot hold fails: cut, it would be another's.
+TDbfTable::TValue ReferenceValue(const std::string& text) {
+    const std::string reference = Trim(text.substr(0, text.find(',')));
+    if (reference.empty()) return std::monostate{};
+    const bool digits =
+        reference.size() <= 12 && std::ranges::all_of(reference, [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (!digits) throw std::runtime_error("Некорректный номер ссылки: " + reference);
+    return StrToInt64(reference);
+}
 
 // "R", seven characters and the extension. Windows' wildcard also takes shorter names, and long names by their short
 // form, which are no reports of ours.
@@ -41,13 +52,16 @@ std::string NextFileName(const std::string& pathAC, const std::string& pathDB, c
 
 }  // namespace
 
-TABGFinReport::TABGFinReport(const std::string& pathAC, const std::string& pathDB, const std::string& extension) {
+TABGFinReport::TABGFinReport(const std::string& pathAC, const std::string& pathDB, const std::string& extension,
+                             TReference reference)
+    : reference_(reference) {
     FailingWith(kResultFileError, [&] {
         const std::string name = NextFileName(pathAC, pathDB, extension);
         draft_ = pathDB + name;
         target_ = pathAC + name;
         ScopeExit discard([this] { Discard(); });
-        table_.emplace(draft_, kFields);
+        table_.emplace(draft_, std::span(kFields).first(reference_ == TReference::With ? std::size(kFields)
+                                                                                       : kFieldsWithoutReference));
         discard.Dismiss();
     });
 }
@@ -58,7 +72,7 @@ TABGFinReport::~TABGFinReport() {
 
 void TABGFinReport::Add(const TCustomMethods& record) {
     FailingWith(kResultFileError, [&] {
-        table_->Append({
+        std::vector<TDbfTable::TValue> values{
             record.TerminalNumber,
             record.RepCardNumber,
             StrToDate(record.RepCardExpDate),
@@ -68,7 +82,9 @@ void TABGFinReport::Add(const TCustomMethods& record) {
             StrToDate(record.RepTransDate),
             FormatDateTime("hhnnss", StrToTime(record.RepTransTime)),
             static_cast<int>(record.RepTransType),
-        });
+        };
+        if (reference_ == TReference::With) values.push_back(ReferenceValue(record.RepReferenceNumber));
+        table_->Append(values);
     });
 }
 
