@@ -23,6 +23,8 @@
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
+#include "ActiveX/MasterABGProtocol/fmuMasterABGShowProperties.h"
+#include "ActiveX/MasterABGProtocol/untMasterABGMethods.h"
 #include "ActiveX/NWSBProtocol/fmuNWSBShowProperties.h"
 #include "ActiveX/NWSBProtocol/untNWSBMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
@@ -99,7 +101,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host},
     {"Мастер-Банк", 18,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
-     DeviceWhenOverridden},
+     DeviceWhenOverridden, Methods<TMasterABGMethods>, Form<TfrmMasterABGShowProperties, TMasterABGProperties>},
     {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host},
     {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
      Methods<TOSMPMethods>},
