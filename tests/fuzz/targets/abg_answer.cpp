@@ -1,5 +1,5 @@
 // The answer record of an ABG-compatible client, and the copy of it that the log gets.
-#include "ActiveX/ABGProtocol/untABGExchFile.h"
+#include "ActiveX/exchange/untABGExchFile.h"
 #include "tests/fuzz/Fuzz.h"
 
 FUZZ_TARGET(bytes) {
