@@ -67,5 +67,7 @@ inline constexpr int kResultOutsideError = -10000;
 inline constexpr int kResultBadAnswer = -10007;
 inline constexpr int kResultBankUnreachable = -10008;
 inline constexpr int kResultCardNotServed = -10010;
+inline constexpr int kResultCardBlocked = -10011;
+inline constexpr int kResultInsufficientFunds = -10012;
 inline constexpr int kResultCardWithdrawn = -10047;
 inline constexpr int kResultTerminalError = -10048;

@@ -34,6 +34,8 @@
 #include "ActiveX/PinPayProtocol/untPinPayMethods.h"
 #include "ActiveX/RSBProtocol/fmuRSBShowProperties.h"
 #include "ActiveX/RSBProtocol/untRSBMethods.h"
+#include "ActiveX/RumbaProtocol/fmuRumbaShowProperties.h"
+#include "ActiveX/RumbaProtocol/untRumbaMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
@@ -109,7 +111,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
     {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
     {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},
-    {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host},
+    {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host, Methods<TRumbaMethods>,
+     Form<TfrmRUMBAShowProperties, TRumbaProperties>},
     {"РУКАРД Rucom", 24, 0, Host},
     {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host, Methods<TSBMethods>,
      Form<TfrmSBShowProperties, TSBProperties>},
