@@ -6,6 +6,8 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/APProtocol/fmuAPShowProperties.h"
 #include "ActiveX/APProtocol/untAPMethods.h"
+#include "ActiveX/AstorProtocol/fmuAstorShowProperties.h"
+#include "ActiveX/AstorProtocol/untAstorMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
@@ -77,7 +79,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmUNICOMMShowProperties, TUNICOMMProperties>},
     {"PinPay: Приём платежей", 36, kUsesPaths | kUsesTracksFormat, Host, Methods<TPinPayMethods>,
      Form<TfrmPinPayShowProperties, TPinPayProperties>},
-    {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host},
+    {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host, Methods<TAstorMethods>,
+     Form<TfrmAstorShowProperties, TAstorProperties>},
     {"UCS EFTPOS", 38, kUsesPaths, Device},
     {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TAPMethods>,
      Form<TfrmAPShowProperties, TAPProperties>},
