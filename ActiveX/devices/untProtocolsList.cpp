@@ -23,6 +23,7 @@
 #include "ActiveX/GCProtocol/untGCSCMethods.h"
 #include "ActiveX/GPLSProtocol/fmuGPLSShowProperties.h"
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
+#include "ActiveX/GPNProtocol/untGPNMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/MasterABGProtocol/fmuMasterABGShowProperties.h"
@@ -94,7 +95,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host, Methods<TFGBMethods>,
      Form<TfrmFGBShowProperties, TFGBProperties>},
     {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host},
-    {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden},
+    {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden, Methods<TGPNMethods>},
     {"Газпромбанк (файловый)", 1,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
     {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TGPLSMethods>,
