@@ -8,6 +8,8 @@
 #include "ActiveX/APProtocol/untAPMethods.h"
 #include "ActiveX/AstorProtocol/fmuAstorShowProperties.h"
 #include "ActiveX/AstorProtocol/untAstorMethods.h"
+#include "ActiveX/CityNetProtocol/fmuCityNetShowProperties.h"
+#include "ActiveX/CityNetProtocol/untCityNetMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
@@ -124,7 +126,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmSSBShowProperties, TSSBProperties>},
     {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
-    {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},
+    {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host, Methods<TCityNetMethods>,
+     Form<TfrmCityNetShowProperties, TCityNetProperties>},
     {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden, Methods<TTSMethods>,
      Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
