@@ -47,6 +47,8 @@
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
 #include "ActiveX/TSProtocol/untTSMethods.h"
+#include "ActiveX/UCSProtocol/fmuUCSShowProperties.h"
+#include "ActiveX/UCSProtocol/untUCSMethods.h"
 #include "ActiveX/UNICOMMProtocol/fmuUNICOMMShowProperties.h"
 #include "ActiveX/UNICOMMProtocol/untUNICOMMMethods.h"
 
@@ -84,7 +86,7 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmPinPayShowProperties, TPinPayProperties>},
     {"RS.Loyalty.АСТОР (дисконтный сервер)", 32, 0, Host, Methods<TAstorMethods>,
      Form<TfrmAstorShowProperties, TAstorProperties>},
-    {"UCS EFTPOS", 38, kUsesPaths, Device},
+    {"UCS EFTPOS", 38, kUsesPaths, Device, Methods<TUCSMethods>, Form<TfrmUCSShowProperties, TUCSProperties>},
     {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TAPMethods>,
      Form<TfrmAPShowProperties, TAPProperties>},
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
