@@ -5,20 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "ActiveX/GPNProtocol/untGPNAnswer.h"
 #include "ActiveX/exchange/untOutsideLibrary.h"
-
-// What the library reports of an approved operation.
-struct TGPNAuthorization {
-    std::string Receipt;
-    std::string TerminalID;
-    std::string MessageType;
-    std::string CardNumber;
-    std::string TransDate;
-    std::string TransTime;
-    std::string ResponseCode;
-    std::string AuthCode;
-    std::string ReferenceNumber;
-};
 
 class TGPNdll : public TCustomdll {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ActiveX/base/FixedFieldUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Text.h"
@@ -60,6 +61,21 @@ std::string MaskedCard(const std::string& cardDetails) {
 }
 
 }  // namespace
+
+TUCSCommand ReadUCSPacket(std::string_view buffer) {
+    constexpr size_t kTIDStart = 2, kTIDLength = 10, kLengthStart = 12, kDataStart = 14;
+    const auto field = [&](size_t at, size_t length) {
+        return at < buffer.size() ? CharArrayToStr(buffer.substr(at, length)) : std::string();
+    };
+    TUCSCommand packet{
+        .PacketClass = buffer.size() > 0 ? buffer[0] : '\0',
+        .PacketCode = buffer.size() > 1 ? buffer[1] : '\0',
+        .TID = field(kTIDStart, kTIDLength),
+        .DataLength = buffer.size() > kLengthStart ? HexPairsToInt(buffer.substr(kLengthStart, 2)) : 0,
+    };
+    packet.Data = field(kDataStart, packet.DataLength);
+    return packet;
+}
 
 TUCSAuthorisationResponseData ParseUCSAuthorisation(const std::string& data) {
     const TDateTime now = Now();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // One packet as it came from the library.
 struct TUCSCommand {
@@ -13,6 +14,10 @@ struct TUCSCommand {
 
     bool Is(char packetClass, char packetCode) const { return PacketClass == packetClass && PacketCode == packetCode; }
 };
+
+// A packet as the library leaves it in its buffer: class, code, TID of ten characters, a length of two hexadecimal
+// digits and the data, each text ending at its first NUL.
+TUCSCommand ReadUCSPacket(std::string_view buffer);
 
 struct TUCSAuthorisationResponseData {
     char OpType = 0;

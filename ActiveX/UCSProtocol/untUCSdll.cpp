@@ -1,6 +1,5 @@
 #include "ActiveX/UCSProtocol/untUCSdll.h"
 
-#include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untErrors.h"
 #include "common/KmxLog.h"
 #include "common/KmxStrUtils.h"
@@ -10,7 +9,6 @@
 namespace {
 
 constexpr size_t kTIDLength = 10;
-constexpr size_t kDataStart = 14;
 
 std::string PacketName(char packetClass, char packetCode) {
     return std::string{packetClass} + '-' + packetCode;
@@ -87,12 +85,7 @@ int TUCSDll::Call(char* request, TUCSCommand& answer) {
     response_.fill(0);
     const int result = library.Do(library.Object, request, response_.data(), 0, 0);
 
-    const std::span<const char> buffer(response_);
-    answer.PacketClass = buffer[0];
-    answer.PacketCode = buffer[1];
-    answer.TID = CharArrayToStr(buffer.subspan(2, kTIDLength));
-    answer.DataLength = HexPairsToInt(std::string_view(buffer.data() + 12, 2));
-    answer.Data = CharArrayToStr(buffer.subspan(kDataStart, answer.DataLength));
+    answer = ReadUCSPacket(std::string_view(response_.data(), response_.size()));
     // The card's details are the one secret that a packet carries.
     const std::string data = answer.Is('6', '0') ? UCSAuthorisationForLog(answer.Data) : answer.Data;
     LogWriteMode("Получен пакет " + PacketName(answer.PacketClass, answer.PacketCode) + ". TID = " + answer.TID +
