@@ -6,27 +6,11 @@
 #include "tests/support/OwnLog.h"
 #include "tests/support/Results.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/StillClock.h"
 
 using namespace testing;
 
 namespace {
-
-// Time passes only in pauses.
-class StillClock : public TPollClock {
-public:
-    DWORD Milliseconds() override { return now_; }
-    void Pause(DWORD milliseconds) override {
-        Pauses.push_back(milliseconds);
-        now_ += milliseconds;
-    }
-    void Spend(DWORD milliseconds) { now_ += milliseconds; }
-
-    std::vector<DWORD> Pauses;
-
-private:
-    // Near the wrap of the tick count.
-    DWORD now_ = 0xFFFFF000;
-};
 
 class UcsWrapper : public Test {
 protected:
