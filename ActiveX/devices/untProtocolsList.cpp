@@ -41,6 +41,8 @@
 #include "ActiveX/RSBProtocol/untRSBMethods.h"
 #include "ActiveX/RumbaProtocol/fmuRumbaShowProperties.h"
 #include "ActiveX/RumbaProtocol/untRumbaMethods.h"
+#include "ActiveX/RUCOMProtocol/fmuRUCOMShowProperties.h"
+#include "ActiveX/RUCOMProtocol/untRUCOMMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
@@ -121,7 +123,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},
     {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host, Methods<TRumbaMethods>,
      Form<TfrmRUMBAShowProperties, TRumbaProperties>},
-    {"РУКАРД Rucom", 24, 0, Host},
+    {"РУКАРД Rucom", 24, 0, Host, Methods<TRUCOMMethods>, Form<TfrmRUCOMShowProperties, TRucomProperties>},
     {"Сбербанк", 3, kUsesPaths | kUsesTracksFormat, Host, Methods<TSBMethods>,
      Form<TfrmSBShowProperties, TSBProperties>},
     {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host, Methods<TSSBMethods>,

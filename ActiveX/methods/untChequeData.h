@@ -18,6 +18,7 @@ enum class TWareField {
 enum class TPaymentField {
     Kind = 1,  // The protocol that took the payment; -1 for cash.
     Sum = 2,
+    CardKind = 4,  // Of a card that a terminal has read.
     Card = 5,
 };
 
