@@ -6,6 +6,7 @@
 #include "ActiveX/RUCOMProtocol/untRUCOMErrorConsts.h"
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/methods/untChequeData.h"
+#include "ActiveX/methods/untSlipBlocks.h"
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
@@ -40,12 +41,6 @@ const char* OperationTitle(TOperationType type, bool bonusCard) {
 
 std::string Amount(double sum) {
     return FormatWithDot("%.2f", sum);
-}
-
-// The locale's date as another pattern; as it is when it does not parse.
-std::string Reformatted(const std::string& text, std::string_view pattern, bool isDate) {
-    const auto moment = isDate ? TryStrToDate(text) : TryStrToTime(text);
-    return moment ? FormatDateTime(pattern, *moment) : text;
 }
 
 }  // namespace
@@ -123,10 +118,6 @@ double TRUCOMMethods::AccrualAmount() const {
     return FromKopecks(kopecks);
 }
 
-std::string TRUCOMMethods::MomentText() const {
-    return Reformatted(TransDate, "dd.mm.yy", true) + "/" + Reformatted(TransTime, "hh:nn:ss", false);
-}
-
 void TRUCOMMethods::CreateSlip(int resultCode) {
     const bool bonusCard = CardType == kBonusCard;
     const int width = Slip.CharLineLength();
@@ -134,7 +125,7 @@ void TRUCOMMethods::CreateSlip(int resultCode) {
     if (const char* title = OperationTitle(OperationType, bonusCard)) Slip.AddText(title);
     Slip.AddTwoColumnsWrap("Квит №", std::to_string(SlipNumber));
     Slip.AddTwoColumnsWrap("№ терминала:", TerminalID);
-    Slip.AddTwoColumnsWrap("Дата/Время:", MomentText());
+    Slip.AddTwoColumnsWrap("Дата/Время:", MomentText("dd.mm.yy", TransDate, TransTime, "/"));
 
     const std::string currency = CurrencyName(Currency);
     if (OperationType == Balance) {

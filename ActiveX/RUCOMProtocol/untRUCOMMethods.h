@@ -27,7 +27,6 @@ private:
     double AccrualAmount() const;
     void TakeAnswer(const TRucomAnswer& answer);
     void AddTerminalJournal();
-    std::string MomentText() const;
 
     TRucomProperties& settings_ = CreateProperties<TRucomProperties>();
     TRUCOMdll dll_;

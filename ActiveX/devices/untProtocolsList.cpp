@@ -45,6 +45,7 @@
 #include "ActiveX/RUCOMProtocol/untRUCOMMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
+#include "ActiveX/SKAMProtocol/untSKAMMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
@@ -91,7 +92,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"UCS EFTPOS", 38, kUsesPaths, Device, Methods<TUCSMethods>, Form<TfrmUCSShowProperties, TUCSProperties>},
     {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TAPMethods>,
      Form<TfrmAPShowProperties, TAPProperties>},
-    {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
+    {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host,
+     Methods<TSKAMMethods>},
     {"Арком Arcus II", 22, kUsesPaths, Host},
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host},

@@ -11,8 +11,10 @@ std::string SlipNumberText(int number) {
     return Format("№%.5d", number);
 }
 
-std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time) {
-    return FormatDateTime(datePattern, StrToDate(date)) + FormatDateTime(" hh:nn:ss", StrToTime(time));
+std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time,
+                       std::string_view separator) {
+    return FormatDateTime(datePattern, StrToDate(date)) + std::string(separator) +
+           FormatDateTime("hh:nn:ss", StrToTime(time));
 }
 
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {

@@ -13,8 +13,9 @@
 std::string RoublesText(double sum);
 // "№00012"
 std::string SlipNumberText(int number);
-// The date by a pattern of FormatDateTime, a blank and the time, from the locale's texts.
-std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time);
+// The date by a pattern of FormatDateTime, the separator and the time, from the locale's texts.
+std::string MomentText(std::string_view datePattern, std::string_view date, std::string_view time,
+                       std::string_view separator = " ");
 
 // A code of an operation, and what slips and journals call it.
 struct TReportOperation {
