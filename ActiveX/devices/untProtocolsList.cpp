@@ -26,6 +26,7 @@
 #include "ActiveX/GPLSProtocol/fmuGPLSShowProperties.h"
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 #include "ActiveX/GPNProtocol/untGPNMethods.h"
+#include "ActiveX/ImpeksProtocol/untImpeksMethods.h"
 #include "ActiveX/ManzanaProtocol/fmuManzanaShowProperties.h"
 #include "ActiveX/ManzanaProtocol/untManzanaMethods.h"
 #include "ActiveX/MasterABGProtocol/fmuMasterABGShowProperties.h"
@@ -112,7 +113,7 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmGCShowProperties, TGCProperties>},
     {"Золотая корона: Магазинные карты", 12, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCSCMethods>,
      Form<TfrmGCSCShowProperties, TGCSCProperties>},
-    {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host},
+    {"ИМПЭКСБАНК", 16, kUsesTracksFormat, Host, Methods<TImpeksMethods>},
     {"Мастер-Банк", 18,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
      DeviceWhenOverridden, Methods<TMasterABGMethods>, Form<TfrmMasterABGShowProperties, TMasterABGProperties>},
