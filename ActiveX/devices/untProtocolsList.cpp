@@ -33,6 +33,7 @@
 #include "ActiveX/MasterABGProtocol/untMasterABGMethods.h"
 #include "ActiveX/NWSBProtocol/fmuNWSBShowProperties.h"
 #include "ActiveX/NWSBProtocol/untNWSBMethods.h"
+#include "ActiveX/NettoCheckProtocol/untNettoCheckMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
 #include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
@@ -116,7 +117,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"Мастер-Банк", 18,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry | kUsesOperators,
      DeviceWhenOverridden, Methods<TMasterABGMethods>, Form<TfrmMasterABGShowProperties, TMasterABGProperties>},
-    {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host},
+    {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host, Methods<TNettoCheckMethods>},
     {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
      Methods<TOSMPMethods>},
     {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
