@@ -274,10 +274,12 @@ TEST_F(NettoCheck, TheNumberLosesItsLeadingZerosAndTheDeadlineCountsToTheSecond)
     EXPECT_EQ(driver.Call("OnLineAuthorization"), -10005);
 }
 
-TEST_F(NettoCheck, TheSecondCallKeepsTheAmountsOfTheReceipt) {
+TEST_F(NettoCheck, ThePaymentKeepsWhatTheFirstCallFound) {
     kiosk.Leave(kNumber,
                 Receipt(kNumber, {{"SummaPay", "12345,00"}, {"SummaOperator", "12000"}, {"SummaComm", "345.4"}}));
     ASSERT_EQ(Prepare(), 0);
+    // The provider found for the barcode outlives the list it was found in.
+    driver.SetProtocolSettings({{"OperatorsCount", "0"}});
     ASSERT_EQ(driver.Call("OnLineAuthorization"), 0);
     driver.Set({{"Sum", 1}, {"Commission", 0}});
     std::string question;
