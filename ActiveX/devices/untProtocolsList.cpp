@@ -50,6 +50,8 @@
 #include "ActiveX/SKAMProtocol/untSKAMMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
+#include "ActiveX/STSProtocol/fmuSTSShowProperties.h"
+#include "ActiveX/STSProtocol/untSTSMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
 #include "ActiveX/TSProtocol/untTSMethods.h"
 #include "ActiveX/UCSProtocol/fmuUCSShowProperties.h"
@@ -135,6 +137,9 @@ constexpr TProtocolEntry kEntries[] = {
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
     {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host, Methods<TCityNetMethods>,
      Form<TfrmCityNetShowProperties, TCityNetProperties>},
+    {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host,
+     Methods<TSTSMethods>, Form<TfrmSTSShowProperties, TSTSProperties>},
+    {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},
     {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden, Methods<TTSMethods>,
      Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
