@@ -35,6 +35,7 @@
 #include "ActiveX/NWSBProtocol/untNWSBMethods.h"
 #include "ActiveX/NettoCheckProtocol/untNettoCheckMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
+#include "ActiveX/PENZCProtocol/untPENZCMethods.h"
 #include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
 #include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
@@ -122,7 +123,7 @@ constexpr TProtocolEntry kEntries[] = {
     {"НЕТТО ЧЕК: Приём платежей", 21, kUsesPaths | kUsesOperators, Host, Methods<TNettoCheckMethods>},
     {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
      Methods<TOSMPMethods>},
-    {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host},
+    {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TPENZCMethods>},
     {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
     {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
     {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},

@@ -77,6 +77,11 @@ inline constexpr TCardJournal kSaleRefundJournal{.Field = TOperationField::Trans
                                                  .Operations = kSaleRefundOperations};
 inline constexpr TCardTotals kSaleRefundTotals{.Field = TOperationField::TransType, .Rows = kSaleRefundTotalsRows};
 
+// The four card operations where the centre's program knows no terminal.
+inline constexpr TCardJournal kCardJournalWithoutTerminal{.Terminal = TReportTerminal::None,
+                                                          .Operations = kCardOperations};
+inline constexpr TCardTotals kCardTotalsWithoutTerminal{.Terminal = TReportTerminal::None, .Rows = kCardTotalsRows};
+
 class TMethodsAcquire : public TMethods {
 public:
     using TMethods::TMethods;

@@ -3,6 +3,7 @@
 // and of each file that a line "NAME = path" of that names, as "seen-" and the file's name. Then it follows
 // script.txt of its current folder, one command a line:
 //   copy <from> <to>          puts the test's prepared file in place
+//   keep <from> <to>          moves a file away, as the centre takes its request
 //   hold <from> <to> <ms>     the same, but keeps the new file open and half written for a while
 //   sleep <ms>
 //   wait                      until a file "stop" appears, then adds a line to "stopped"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
         words >> command;
         if (command == "copy" && words >> from >> to) {
             CopyFileA(from.c_str(), to.c_str(), FALSE);
+        } else if (command == "keep" && words >> from >> to) {
+            MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
         } else if (command == "hold" && words >> from >> to >> milliseconds) {
             Hold(from, to, milliseconds);
         } else if (command == "sleep" && words >> milliseconds) {

@@ -1,0 +1,63 @@
+#include "ActiveX/PENZCProtocol/untPENZCMethods.h"
+
+#include "ActiveX/PENZCProtocol/untPENZCErrorConsts.h"
+#include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/exchange/untCentreProgram.h"
+#include "common/rtl/StringList.h"
+#include "common/rtl/Text.h"
+
+namespace {
+
+// The program cancels nothing: a cancellation is the opposite operation.
+constexpr TCardTransTypes kTransTypes{.CancelPayment = TTransType::Refund, .CancelRefund = TTransType::Sale};
+
+constexpr char kProgram[] = "mm.exe";
+constexpr char kAnswer[] = "mm.res";
+constexpr size_t kCodeLength = 4;
+
+}  // namespace
+
+void TPENZCMethods::PrepareOnLineAuthorization() {
+    BeginPreparation(kTransTypes);
+    CheckPaths();
+    const TCentreProgram program(PathAC, PathDB);
+    program.CheckNoLeftovers({kAnswer});
+    program.ClearArchive({kAnswer});
+    // The program reads the card itself: the host is asked for no card data.
+    AuthorizationType = TAuthorizationType::Terminal;
+    EndPreparation({});
+}
+
+void TPENZCMethods::DoOnLineAuthorization() {
+    const char* command = nullptr;
+    if (TransType == TTransType::Sale) command = " Q";
+    if (TransType == TTransType::Refund) command = " R";
+    if (!command) throw EErrorDrvProperty(kResultBadTransType);
+
+    TCentreProgram program(PathAC, PathDB);
+    program.Start(kProgram, command + std::to_string(ToKopecks(GetSum())), "Пенза-Карт");
+    const auto end = program.Wait({.Message = "Выполните операции\rна терминале", .Answer = kAnswer});
+    if (end == TCentreProgram::TEnd::ProgramEnded) throw EErrorDrv(kResultLibraryError);
+
+    const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer(kAnswer); });
+    const TStringList lines(answer);
+    ResponseCode = Trim(lines.Count() > 0 ? lines[0].substr(0, kCodeLength) : "");
+    StampTransaction();
+    CardNumber.clear();
+    program.Archive(kAnswer);
+
+    AuthCode.clear();
+    TransID = SlipNumber = MsgNumber = 0;
+    TerminalID.clear();
+    CardType = "PE";
+    MerchNumber.clear();
+    ReferenceNumber.clear();
+    ClearMerchantFields();
+    Discount = Bonus = Commission = 0;
+    RaiseProtocolError(PENZCErrorTable, ResponseCode);
+    ClearAuthState();
+}
+
+int TPENZCMethods::ResponseCodeToResult(const std::string& responseCode) const {
+    return ProtocolErrorCode(PENZCErrorTable, responseCode);
+}
