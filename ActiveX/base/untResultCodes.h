@@ -37,6 +37,7 @@ inline constexpr int kResultBadReportType = -1018;
 inline constexpr int kResultBadSum = -1019;
 inline constexpr int kResultBadOperationType = -1020;
 inline constexpr int kResultBadECRSessionNumber = -1021;
+inline constexpr int kResultBadECRReceiptNumber = -1022;
 inline constexpr int kResultBadResponseCode = -1023;
 inline constexpr int kResultBadDialogFontName = -1024;  // These two have no text, so hosts get kResultUnknownError.
 inline constexpr int kResultBadDialogFontSize = -1025;

@@ -51,6 +51,8 @@
 #include "ActiveX/SKAMProtocol/untSKAMMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
+#include "ActiveX/STBProtocol/fmuSTBShowProperties.h"
+#include "ActiveX/STBProtocol/untSTBMethods.h"
 #include "ActiveX/STSProtocol/fmuSTSShowProperties.h"
 #include "ActiveX/STSProtocol/untSTSMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
@@ -125,7 +127,8 @@ constexpr TProtocolEntry kEntries[] = {
      Methods<TOSMPMethods>},
     {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TPENZCMethods>},
     {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
-    {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host},
+    {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host,
+     Methods<TSTBMethods>, Form<TfrmSTBShowProperties, TSTBProperties>},
     {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},
     {"Румба8 / 1С:Отель", 33, kUsesTracksFormat, Host, Methods<TRumbaMethods>,
      Form<TfrmRUMBAShowProperties, TRumbaProperties>},

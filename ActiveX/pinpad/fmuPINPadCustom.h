@@ -1,11 +1,11 @@
 // What the settings forms of the PIN pads share: the lists of the line and the connection test.
 #pragma once
 
-#include "common/ui/RowForm.h"
+#include "ActiveX/base/fmuProtocolPropCustom.h"
 
-class TfrmPINPadCustom : public TRowForm {
+class TfrmPINPadCustom : public TfrmProtocolProp {
 public:
-    using TRowForm::TRowForm;
+    using TfrmProtocolProp::TfrmProtocolProp;
 
 protected:
     TComboBox& PortChoice(int& portNumber);

@@ -4,7 +4,7 @@
 #include "ActiveX/pinpad/fmuPINPadCustom.h"
 #include "ActiveX/pinpad/untPINPadParams.h"
 
-class TfrmPINPadVeryFone1000 final : public TfrmPINPadCustom {
+class TfrmPINPadVeryFone1000 : public TfrmPINPadCustom {
 public:
     explicit TfrmPINPadVeryFone1000(TPINPadParams& settings);
 };
