@@ -10,6 +10,8 @@
 #include "ActiveX/AstorProtocol/untAstorMethods.h"
 #include "ActiveX/CityNetProtocol/fmuCityNetShowProperties.h"
 #include "ActiveX/CityNetProtocol/untCityNetMethods.h"
+#include "ActiveX/BSPProtocol/fmuBSPShowProperties.h"
+#include "ActiveX/BSPProtocol/untBSPMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
@@ -102,7 +104,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host, Methods<TSKAMMethods>},
     {"Арком Arcus II", 22, kUsesPaths, Host},
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
-    {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host},
+    {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host, Methods<TBSPMethods>,
+     Form<TfrmBSPShowProperties, TBSPProperties>},
     {"Банковские Информационные Технологии", 2,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
      Methods<TNWSBMethods>, Form<TfrmNWSBShowProperties, TNWSBProperties>},
