@@ -6,6 +6,8 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 #include "ActiveX/APProtocol/fmuAPShowProperties.h"
 #include "ActiveX/APProtocol/untAPMethods.h"
+#include "ActiveX/ArcusProtocol/fmuArcusShowProperties.h"
+#include "ActiveX/ArcusProtocol/untArcusMethods.h"
 #include "ActiveX/AstorProtocol/fmuAstorShowProperties.h"
 #include "ActiveX/AstorProtocol/untAstorMethods.h"
 #include "ActiveX/CityNetProtocol/fmuCityNetShowProperties.h"
@@ -103,6 +105,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmAPShowProperties, TAPProperties>},
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host, Methods<TSKAMMethods>},
     {"Арком Arcus II", 22, kUsesPaths, Host},
+    {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
+    {"Арком Arcus II", 22, kUsesPaths, Host, Methods<TArcusMethods>, Form<TfrmArcusShowProperties, TArcusProperties>},
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host, Methods<TBSPMethods>,
      Form<TfrmBSPShowProperties, TBSPProperties>},
