@@ -40,6 +40,8 @@
 #include "ActiveX/NettoCheckProtocol/untNettoCheckMethods.h"
 #include "ActiveX/OSMPProtocol/untOSMPMethods.h"
 #include "ActiveX/PENZCProtocol/untPENZCMethods.h"
+#include "ActiveX/PTSProtocol/fmuPTSShowProperties.h"
+#include "ActiveX/PTSProtocol/untPTSMethods.h"
 #include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
 #include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
@@ -133,7 +135,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"ОСМП: Приём платежей", 19, kUsesPaths | kUsesTimeout | kUsesOperators, DeviceWhenOverridden,
      Methods<TOSMPMethods>},
     {"Пенза-Карт", 10, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TPENZCMethods>},
-    {"Платежные Терминальные Системы", 23, kUsesPaths, Host},
+    {"Платежные Терминальные Системы", 23, kUsesPaths, Host, Methods<TPTSMethods>,
+     Form<TfrmPTSShowProperties, TPTSProperties>},
     {"РОСБАНК", 4, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, Host,
      Methods<TSTBMethods>, Form<TfrmSTBShowProperties, TSTBProperties>},
     {"Россельхозбанк", 31, kUsesTimeout, Host, Methods<TRSBMethods>, Form<TfrmRSBShowProperties, TRSBProperties>},
