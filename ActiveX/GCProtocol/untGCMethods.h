@@ -6,10 +6,6 @@
 #include "ActiveX/GCProtocol/untGCdll.h"
 #include "ActiveX/methods/untMethodsAcquire.h"
 
-// The journal and totals of both Golden Crown protocols have no terminal line.
-inline constexpr TCardJournal kGCJournal{.Terminal = TReportTerminal::None, .Operations = kCardOperations};
-inline constexpr TCardTotals kGCTotals{.Terminal = TReportTerminal::None, .Rows = kCardTotalsRows};
-
 class TGCMethods : public TMethodsAcquire {
 public:
     using TMethodsAcquire::TMethodsAcquire;
@@ -20,8 +16,8 @@ protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
-    const TCardJournal& JournalLayout() const override { return kGCJournal; }
-    const TCardTotals& TotalsLayout() const override { return kGCTotals; }
+    const TCardJournal& JournalLayout() const override { return kCardJournalWithoutTerminal; }
+    const TCardTotals& TotalsLayout() const override { return kCardTotalsWithoutTerminal; }
     void BeginSystemReport() override;
     void EndSystemReport() override;
 

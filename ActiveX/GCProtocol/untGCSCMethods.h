@@ -19,7 +19,7 @@ protected:
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
     const TCardJournal& JournalLayout() const override;
-    const TCardTotals& TotalsLayout() const override { return kGCTotals; }
+    const TCardTotals& TotalsLayout() const override { return kCardTotalsWithoutTerminal; }
 
 private:
     int ChooseCardType() const;
