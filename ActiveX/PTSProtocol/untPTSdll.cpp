@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "ActiveX/PTSProtocol/untPTSMessages.h"
 #include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untErrors.h"
 #include "common/rtl/Text.h"
@@ -27,22 +28,6 @@ public:
 
 std::string Read(const TBuffer& buffer) {
     return CharArrayToStr(buffer);
-}
-
-// The printer's control codes: some are dropped, one drops what its next byte counts, and a line feed ends the line.
-std::string CleanLine(std::string_view line) {
-    std::string clean;
-    for (size_t index = 0; index < line.size(); ++index) {
-        const auto code = static_cast<unsigned char>(line[index]);
-        if (code == 10) break;
-        if (code == 3 || code == 4 || code == 5 || code == 7 || code == 8 || code == 14) continue;
-        if (code == 11) {
-            if (index + 1 < line.size()) index += 1 + static_cast<unsigned char>(line[index + 1]);
-            continue;
-        }
-        clean += line[index];
-    }
-    return clean;
 }
 
 void CheckStatus(TPTSOutcome& outcome, std::uint8_t status, std::uint8_t extended) {
@@ -117,7 +102,7 @@ std::string PrinterText(const Library& library) {
         const std::uint8_t result = library.Printer(mode, &count, &lines, &value);
         for (std::uint8_t index = 0; lines && index < count; ++index) {
             if (!lines[index]) continue;
-            const std::string clean = CleanLine({lines[index], strnlen(lines[index], kLongestLine)});
+            const std::string clean = CleanPrinterLine({lines[index], strnlen(lines[index], kLongestLine)});
             if (!clean.empty()) text += clean + "\r\n";
         }
         if (result == 0) continue;

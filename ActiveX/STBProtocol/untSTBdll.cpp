@@ -1,77 +1,19 @@
 #include "ActiveX/STBProtocol/untSTBdll.h"
 
 #include "ActiveX/base/untErrors.h"
-#include "ActiveX/base/untExchFile.h"
 #include "ActiveX/exchange/untCentreProgram.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
-#include "common/rtl/StringList.h"
 
 namespace {
 
 constexpr char kProgram[] = "stbam.exe";
 constexpr char kRequest[] = "stbam.req";
 constexpr char kAnswer[] = "stbam.res";
-constexpr size_t kCodeLength = 3;
-
-std::string CardField(const TSTBRequest& request) {
-    if (IsKeyboardEntry(request.Entry)) {
-        TExchFile expiry;
-        expiry.WriteExpDate(request.ExpDate);
-        return 'M' + request.CardNumber + '=' + expiry.Done() + '?';
-    }
-    return ';' + request.Track2 + '?';
-}
-
-TSTBAnswer ReadLines(const std::string& answer) {
-    const TStringList lines(answer);
-    TSTBAnswer result;
-    if (lines.Count() > 0) result.Line1 = lines[0];
-    result.ResponseCode = result.Line1.substr(0, kCodeLength);
-    if (lines.Count() > 1) {
-        result.Line2 = lines[1];
-        TStringList cheque;
-        for (int index = 2; index < lines.Count(); ++index) cheque.Add(lines[index]);
-        result.ChequeText = cheque.Count() > 0 ? cheque.Text() : "";
-        if (result.ChequeText.ends_with("\r\n")) result.ChequeText.resize(result.ChequeText.size() - 2);
-    }
-    return result;
-}
 
 }  // namespace
-
-std::string STBAuthRequest(const TSTBRequest& request, bool forArchive) {
-    TExchFile record;
-    if (request.TransType == TTransType::Void) {
-        record.WriteStr("RU", 2);
-        record.WriteStr(request.Reference.substr(0, std::min<size_t>(request.Reference.size(), 8)), 8);
-        record.WriteStr("RUR", 3);
-        record.WriteInt(request.Kopecks, 18, '0');
-        record.WriteStr(forArchive ? request.MaskedCardNumber : request.CardNumber, 20);
-        record.WriteStr(request.Reference.size() > 8 ? request.Reference.substr(8, 6) : "", 6);
-    } else {
-        record.WriteStr(request.TransType == TTransType::Refund ? "04" : "00", 2);
-        record.WriteInt(request.ShiftNumber, 4, '0');
-        record.WriteInt(request.ReceiptNumber, 4, '0');
-        record.WriteStr("RUR", 3);
-        record.WriteInt(request.Kopecks, 18, '0');
-        record.WriteStr(forArchive ? request.MaskedCardNumber : CardField(request), 48);
-        record.WriteStr(forArchive ? "" : request.PINBlock, 16);
-    }
-    record.WriteBuf("\r\n");
-    return record.Done();
-}
-
-std::string STBCloseRequest(const TDateTime& closeDate, int shiftNumber) {
-    TExchFile record;
-    record.WriteStr("DR", 2);
-    record.WriteStr(FormatDateTime("yymmdd", closeDate), 6);
-    record.WriteInt(shiftNumber, 4, '0');
-    record.WriteBuf("\r\n");
-    return record.Done();
-}
 
 void TSTBdll::PrepareFiles() const {
     const TCentreProgram program(pathAC_, pathDB_);
@@ -127,5 +69,5 @@ TSTBAnswer TSTBdll::Run(const std::string& request, const std::string& archived,
                   }});
     const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer(kAnswer); });
     archiveBoth();
-    return ReadLines(answer);
+    return ParseSTBAnswer(answer);
 }
