@@ -10,10 +10,10 @@
 #include "ActiveX/ArcusProtocol/untArcusMethods.h"
 #include "ActiveX/AstorProtocol/fmuAstorShowProperties.h"
 #include "ActiveX/AstorProtocol/untAstorMethods.h"
-#include "ActiveX/CityNetProtocol/fmuCityNetShowProperties.h"
-#include "ActiveX/CityNetProtocol/untCityNetMethods.h"
 #include "ActiveX/BSPProtocol/fmuBSPShowProperties.h"
 #include "ActiveX/BSPProtocol/untBSPMethods.h"
+#include "ActiveX/CityNetProtocol/fmuCityNetShowProperties.h"
+#include "ActiveX/CityNetProtocol/untCityNetMethods.h"
 #include "ActiveX/CyberPlatProtocol/fmuCyberPlatShowProperties.h"
 #include "ActiveX/CyberPlatProtocol/untCyberPlatMethods.h"
 #include "ActiveX/EECProtocol/fmuEECShowProperties.h"
@@ -106,8 +106,6 @@ constexpr TProtocolEntry kEntries[] = {
     {"АбсолютПлат: Приём платежей", 34, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TAPMethods>,
      Form<TfrmAPShowProperties, TAPProperties>},
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host, Methods<TSKAMMethods>},
-    {"Арком Arcus II", 22, kUsesPaths, Host},
-    {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host},
     {"Арком Arcus II", 22, kUsesPaths, Host, Methods<TArcusMethods>, Form<TfrmArcusShowProperties, TArcusProperties>},
     {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host, Methods<TBSPMethods>,
@@ -148,12 +146,10 @@ constexpr TProtocolEntry kEntries[] = {
     {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host, Methods<TSSBMethods>,
      Form<TfrmSSBShowProperties, TSSBProperties>},
     {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
-    {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host},
     {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host, Methods<TCityNetMethods>,
      Form<TfrmCityNetShowProperties, TCityNetProperties>},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host,
      Methods<TSTSMethods>, Form<TfrmSTSShowProperties, TSTSProperties>},
-    {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host},
     {"Транзакционные Системы (TRPOS)", 25, kUsesTimeout | kUsesKeyboardEntry, DeviceWhenOverridden, Methods<TTSMethods>,
      Form<TfrmTSShowProperties, TTSProperties>},
     {"ЭКСПОБАНК", 7, kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry,
