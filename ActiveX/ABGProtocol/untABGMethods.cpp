@@ -1,6 +1,7 @@
 #include "ActiveX/ABGProtocol/untABGMethods.h"
 
 #include "ActiveX/ABGProtocol/untABGErrorConsts.h"
+#include "ActiveX/methods/untABGAnswer.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
@@ -83,16 +84,7 @@ void TABGMethods::ReadAnswer() {
     LogWriteMode("Удаление файла ответа...");
     client_->ArchiveAnswer();
 
-    if (IsReaderEntry(AuthorizationType)) CardNumber = answer.CardNumber;
-    CardType = answer.CardType;
-    ResponseCode = answer.ResponseCode;
-    AuthCode = answer.AuthCode;
-    TransDate = answer.TransDate;
-    TransTime = answer.TransTime;
-    TransID = answer.TransID;
-    MsgNumber = answer.MsgNumber;
-    TerminalID = answer.TerminalID;
-    MerchNumber = answer.MerchNumber;
+    TakeABGAnswer(*this, answer);
     ReferenceNumber = IsABGCancellation(TransType) ? "" : answer.CancellationKey;
     ClearMerchantFields();
 

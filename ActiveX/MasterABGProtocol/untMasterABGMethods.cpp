@@ -1,6 +1,7 @@
 #include "ActiveX/MasterABGProtocol/untMasterABGMethods.h"
 
 #include "ActiveX/MasterABGProtocol/untMasterABGErrorConsts.h"
+#include "ActiveX/methods/untABGAnswer.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "ActiveX/operators/fmuOperators.h"
 #include "common/KmxLog.h"
@@ -194,16 +195,7 @@ void TMasterABGMethods::ReadCardAnswer() {
     const TABGResponse answer = FailingWith(kResultFileError, [&] { return ParseABGResponse(record); });
     client_->ArchiveAnswer();
 
-    if (IsReaderEntry(AuthorizationType)) CardNumber = answer.CardNumber;
-    CardType = answer.CardType;
-    ResponseCode = answer.ResponseCode;
-    AuthCode = answer.AuthCode;
-    TransDate = answer.TransDate;
-    TransTime = answer.TransTime;
-    TransID = answer.TransID;
-    MsgNumber = answer.MsgNumber;
-    TerminalID = answer.TerminalID;
-    MerchNumber = answer.MerchNumber;
+    TakeABGAnswer(*this, answer);
     answerText_ = answer.AnswerText;
     const bool named = TransType == TTransType::Sale || TransType == TTransType::Refund;
     ReferenceNumber = named ? MasterCardReference(record) : "";
