@@ -6,34 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "ActiveX/base/untOperationTypes.h"
+#include "ActiveX/ArcusProtocol/untArcusRecord.h"
 #include "ActiveX/exchange/untOutsideLibrary.h"
-
-struct TArcusRecord;
-
-struct TArcusOperation {
-    TTransType TransType = TTransType::Sale;  // Sale, Refund or Void.
-    double Amount = 0;
-    std::string Currency;
-    // For a refund or a void: the terminal's reference and the original amount, as "reference;kopecks".
-    std::string ReferenceNumber;
-};
-
-struct TArcusOutcome {
-    std::string ResultCode = "0";  // ProcessOw's result in decimal.
-    std::string Message;
-    std::string SlipText;
-};
-
-struct TArcusAnswer : TArcusOutcome {
-    std::string AuthCode;
-    std::string ResponseCode;
-    std::string CardType;
-    std::string Date, Time;
-    std::string TerminalID;
-    std::string CardNumber;
-    std::string ReferenceNumber;  // The new one, in the same form.
-};
 
 class TArcusdll : public TCustomdll {
 public:

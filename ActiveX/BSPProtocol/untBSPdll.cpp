@@ -1,16 +1,13 @@
 #include "ActiveX/BSPProtocol/untBSPdll.h"
 
-#include <array>
-
+#include "ActiveX/BSPProtocol/untBSPValues.h"
 #include "ActiveX/base/untErrors.h"
-#include "common/rtl/Numbers.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Application.h"
 #include "common/ui/ForegroundGuard.h"
 
 namespace {
 
-constexpr size_t kValueSize = 4096;
 constexpr size_t kTrackLength = 38;
 constexpr std::int32_t kNotSupported = 1;
 
@@ -28,17 +25,16 @@ public:
     TSession(TLibrary& library, TBSPOutcome& outcome) : library_(library), outcome_(outcome) {}
 
     std::optional<std::string> TryGet(const char* name) const {
-        std::array<char, kValueSize> buffer{};
+        TBSPValueBuffer buffer{};
         if (library_.GetParm(name, buffer.data()) != 0) return std::nullopt;
-        // A value that fills the buffer ends at its end.
-        return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        return BSPValue(buffer);
     }
 
     std::string Get(const char* name) const {
-        std::array<char, kValueSize> buffer{};
+        TBSPValueBuffer buffer{};
         const std::int32_t answer = library_.GetParm(name, buffer.data());
         if (answer != 0) Fail(std::to_string(answer));
-        return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        return BSPValue(buffer);
     }
 
     void Set(const char* name, const std::string& value) const {
@@ -148,7 +144,7 @@ TBSPAnswer TBSPdll::DoOperation(const TBSPOperation& operation) {
                               : type == Void   ? "VOID"
                                                : "BALANCE";
         session.Run(command);
-        answer.TranNo = TryStrToInt(session.TryGet("TRANNO").value_or("")).value_or(0);
+        answer.TranNo = BSPTranNo(session.TryGet("TRANNO").value_or(""));
         answer.TranData = session.TryGet("TRANDATA").value_or("");
         answer.AuthCode = session.TryGet("AuthCode").value_or("");
     } catch (const EBSPAbort&) {

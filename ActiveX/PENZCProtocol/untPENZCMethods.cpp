@@ -1,10 +1,9 @@
 #include "ActiveX/PENZCProtocol/untPENZCMethods.h"
 
+#include "ActiveX/PENZCProtocol/untPENZCAnswer.h"
 #include "ActiveX/PENZCProtocol/untPENZCErrorConsts.h"
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/exchange/untCentreProgram.h"
-#include "common/rtl/StringList.h"
-#include "common/rtl/Text.h"
 
 namespace {
 
@@ -13,7 +12,6 @@ constexpr TCardTransTypes kTransTypes{.CancelPayment = TTransType::Refund, .Canc
 
 constexpr char kProgram[] = "mm.exe";
 constexpr char kAnswer[] = "mm.res";
-constexpr size_t kCodeLength = 4;
 
 }  // namespace
 
@@ -40,8 +38,7 @@ void TPENZCMethods::DoOnLineAuthorization() {
     if (end == TCentreProgram::TEnd::ProgramEnded) throw EErrorDrv(kResultLibraryError);
 
     const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer(kAnswer); });
-    const TStringList lines(answer);
-    ResponseCode = Trim(lines.Count() > 0 ? lines[0].substr(0, kCodeLength) : "");
+    ResponseCode = PENZCResponseCode(answer);
     StampTransaction();
     CardNumber.clear();
     program.Archive(kAnswer);
