@@ -141,11 +141,14 @@ TEST_P(SettingsTable, SurviveTextRegistryAndForm) {
     form().Press("OK");
     EXPECT_EQ(show(), changed.Text()) << "after OK with nothing touched";
 
+    // Entered with the smallest dialog font and read back with a large one: every field is within reach at both.
     Dialog::Fields entered, shown;
+    driver.Set("DialogFontSize", 8);
     Operator::Step& changing = form().ChangeAll();
     for (const auto& [field, value] : data.ValidFormValues) changing.Set(field, value);
     changing.ReadAll(entered).Press("OK");
     EXPECT_NE(show(), changed.Text());
+    driver.Set("DialogFontSize", 14);
     form().ReadAll(shown).Press("Отмена");
     show();
     EXPECT_EQ(shown, entered);
