@@ -67,6 +67,7 @@
 #include "ActiveX/UCSProtocol/untUCSMethods.h"
 #include "ActiveX/UNICOMMProtocol/fmuUNICOMMShowProperties.h"
 #include "ActiveX/UNICOMMProtocol/untUNICOMMMethods.h"
+#include "ActiveX/VVPProtocol/untVVPMethods.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ constexpr TProtocolEntry kEntries[] = {
      Methods<TNWSBMethods>, Form<TfrmNWSBShowProperties, TNWSBProperties>},
     {"Бюрократ: Приём платежей", 14, kUsesPaths | kUsesTimeout | kUsesOperators, Host, Methods<TFGBMethods>,
      Form<TfrmFGBShowProperties, TFGBProperties>},
-    {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host},
+    {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host, Methods<TVVPMethods>},
     {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden, Methods<TGPNMethods>},
     {"Газпромбанк (файловый)", 1,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},

@@ -81,14 +81,18 @@ TXmlElement& TXmlElement::Attribute(std::string_view name, std::string_view valu
 std::string TXmlElement::Document(TXmlEncoding encoding, TXmlLayout layout) const {
     const bool utf8 = encoding == TXmlEncoding::Utf8;
     const std::string declaration = Format("<?xml version=\"1.0\" encoding=\"%s\"?>", utf8 ? "utf-8" : "windows-1251");
-    return EncodeText(AnsiToWide(declaration + kLineBreak + Markup(layout)), utf8 ? CP_UTF8 : kWindows1251);
+    return EncodeText(AnsiToWide(declaration + kLineBreak + Markup(layout, 0)), utf8 ? CP_UTF8 : kWindows1251);
 }
 
-std::string TXmlElement::Markup(TXmlLayout layout) const {
-    const std::string lineEnd = layout == TXmlLayout::ElementPerLine ? kLineBreak : "";
-    std::string markup = '<' + name_ + attributes_ + '>' + text_;
-    if (!children_.empty()) markup += lineEnd;
-    for (const TXmlElement& child : children_) markup += child.Markup(layout);
+std::string TXmlElement::Markup(TXmlLayout layout, size_t depth) const {
+    const std::string lineEnd = layout == TXmlLayout::OneLine ? "" : kLineBreak;
+    const std::string indent(layout == TXmlLayout::Indented ? 2 * depth : 0, ' ');
+    std::string markup = indent + '<' + name_ + attributes_ + '>' + text_;
+    if (!children_.empty()) {
+        markup += lineEnd;
+        for (const TXmlElement& child : children_) markup += child.Markup(layout, depth + 1);
+        markup += indent;
+    }
     return markup + "</" + name_ + '>' + lineEnd;
 }
 
@@ -115,10 +119,17 @@ std::string TXmlNode::Text() const {
 
 std::string TXmlNode::Attribute(std::string_view name) const {
     if (!node_) throw std::runtime_error(Format("Нет атрибута \"%s\": нет элемента", name));
-    const TVariant value = node_.Call("getAttribute", name);
-    if (value.vt == VT_NULL || value.vt == VT_EMPTY) {
+    std::optional<std::string> value = FindAttribute(name);
+    if (!value) {
         throw std::runtime_error(Format("В элементе <%s> нет атрибута \"%s\"", node_.Get("nodeName").AsString(), name));
     }
+    return std::move(*value);
+}
+
+std::optional<std::string> TXmlNode::FindAttribute(std::string_view name) const {
+    if (!node_) return std::nullopt;
+    const TVariant value = node_.Call("getAttribute", name);
+    if (value.vt == VT_NULL || value.vt == VT_EMPTY) return std::nullopt;
     return value.AsString();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,9 @@
 #include "ActiveX/exchange/untOleObject.h"
 
 enum class TXmlEncoding { Utf8, Windows1251 };
-// Lines are ended by CR LF; an element with children has its start and end tags on lines of their own.
-enum class TXmlLayout { OneLine, ElementPerLine };
+// Lines are ended by CR LF; an element with children has its start and end tags on lines of their own. Indented
+// puts two blanks before an element for each element that holds it.
+enum class TXmlLayout { OneLine, ElementPerLine, Indented };
 
 // An element of a request. Names are written as given, prefix included, and a namespace is declared like any
 // attribute. Texts and values are escaped; a control character that XML cannot hold becomes a blank.
@@ -29,7 +31,7 @@ public:
     std::string Document(TXmlEncoding encoding = TXmlEncoding::Utf8, TXmlLayout layout = TXmlLayout::OneLine) const;
 
 private:
-    std::string Markup(TXmlLayout layout) const;
+    std::string Markup(TXmlLayout layout, size_t depth) const;
 
     std::string name_;
     std::string attributes_;
@@ -54,6 +56,8 @@ public:
     std::string Text() const;
     // By its qualified name. Throws std::runtime_error when the element lacks it, as a missing element does.
     std::string Attribute(std::string_view name) const;
+    // Nothing where the element or its attribute is missing.
+    std::optional<std::string> FindAttribute(std::string_view name) const;
 
 private:
     TOleObject node_;
