@@ -176,8 +176,9 @@ void TVVPMethods::AskBalance() {
     Take(reply);
     Sum = FromKopecks(reply.Amount.value_or(amount));
     // Only an activation that took place costs the customer anything.
-    if (result_ >= 0)
+    if (result_ >= 0) {
         events_.RequestRegisterWare({.Name = "Оплата Стоимости активации карты", .ID = "0", .Price = Sum});
+    }
 }
 
 TVVPMethods::TActivationKind TVVPMethods::ChooseActivationKind() const {

@@ -35,6 +35,15 @@ TEST(Xml, WritesOneElementALine) {
               "</body>\r\n"
               "<full>true</full>\r\n"
               "</request>\r\n");
+    EXPECT_EQ(request.Document(TXmlEncoding::Windows1251, TXmlLayout::Indented),
+              "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+              "<request version=\"1.0\" date=\"2013-05-14T09:22:03+04:00\">\r\n"
+              "  <authorization term=\"\xDF\" user=\"\"></authorization>\r\n"
+              "  <body type=\"1\">\r\n"
+              "    <payment type=\"new\"></payment>\r\n"
+              "  </body>\r\n"
+              "  <full>true</full>\r\n"
+              "</request>\r\n");
 }
 
 TEST(Xml, ReadsAttributesAndWalksChildElements) {
@@ -50,6 +59,9 @@ TEST(Xml, ReadsAttributesAndWalksChildElements) {
     for (const TXmlNode& child : root["body"].Children()) ids += child.Attribute("id");
     EXPECT_EQ(ids, "123");
     EXPECT_EQ(root["body"].FirstChild().Attribute("name"), "");
+    EXPECT_EQ(root["body"].FirstChild().FindAttribute("name"), "");
+    EXPECT_EQ(root["body"].FirstChild().FindAttribute("other"), std::nullopt);
+    EXPECT_EQ(root["extra"].FindAttribute("id"), std::nullopt);
     EXPECT_TRUE(root["body"]["q"].Children().empty());
     EXPECT_FALSE(root["body"]["q"].FirstChild());
 
