@@ -61,6 +61,8 @@
 #include "ActiveX/STBProtocol/untSTBMethods.h"
 #include "ActiveX/STSProtocol/fmuSTSShowProperties.h"
 #include "ActiveX/STSProtocol/untSTSMethods.h"
+#include "ActiveX/SmartConnectorProtocol/fmuSmartConnectorShowProperties.h"
+#include "ActiveX/SmartConnectorProtocol/untSmartConnectorMethods.h"
 #include "ActiveX/TSProtocol/fmuTSShowProperties.h"
 #include "ActiveX/TSProtocol/untTSMethods.h"
 #include "ActiveX/UCSProtocol/fmuUCSShowProperties.h"
@@ -94,7 +96,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"INPAS PULSAR файловый", 6,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
      Methods<TPULSSAMethods>, Form<TfrmPULSSAShowProperties, TPULSSAProperties>},
-    {"INPAS SMARTSALE", 29, kUsesTimeout, Host},
+    {"INPAS SMARTSALE", 29, kUsesTimeout, Host, Methods<TSmartConnectorMethods>,
+     Form<TfrmSmartConnectorShowProperties, TSmartConnectorProperties>},
     {"Manzana Loyalty", 35, kUsesTimeout, DeviceWhenOverridden, Methods<TManzanaMethods>,
      Form<TfrmManzanaShowProperties, TManzanaProperties>},
     {"NCC: UNICOMM", 15, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TUNICOMMMethods>,

@@ -15,7 +15,7 @@ std::vector<TSelectItem> Offered(std::span<const char* const> captions, std::ini
 
 }  // namespace
 
-TfrmPINPadSC5000::TfrmPINPadSC5000(TPINPadSC5000Params& settings) : TfrmPINPadCustom("PIN-пад VeriFone SC5000") {
+TfrmSC5000Line::TfrmSC5000Line(std::string_view caption, TPINPadSC5000Params& settings) : TfrmPINPadCustom(caption) {
     std::vector<TSelectItem> speeds;
     for (const int index : {3, 5, 6, 7, 8, 9, 11, 12}) speeds.push_back(SpeedItem(SerialBaudRates[index], index));
 
@@ -25,6 +25,10 @@ TfrmPINPadSC5000::TfrmPINPadSC5000(TPINPadSC5000Params& settings) : TfrmPINPadCu
     ChoiceById("Битов данных", Offered(SerialDataBitsCaptions, {2, 3, 4}), settings.PortDataBits);
     ChoiceById("Четность", Offered(SerialParityCaptions, {0, 1, 2, 3}), settings.PortParity);
     ChoiceById("Стоповые биты:", Offered(SerialStopBitsCaptions, {0, 1, 2}), settings.PortStopBits);
+}
+
+TfrmPINPadSC5000::TfrmPINPadSC5000(TPINPadSC5000Params& settings)
+    : TfrmSC5000Line("PIN-пад VeriFone SC5000", settings) {
     TestButton([&] {
         Store();
         TPINPadVeryFoneSC5000 pad;
