@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "common/rtl/ComServer.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 
@@ -143,23 +144,10 @@ private:
 
 namespace {
 
-class ConnectorFactory : public IClassFactory {
+class ConnectorFactory : public TImplements<TComObject, IClassFactory> {
 public:
     explicit ConnectorFactory(SmartConnector& script) : script_(script) {}
-    virtual ~ConnectorFactory() = default;
 
-    STDMETHODIMP QueryInterface(REFIID id, void** object) override {
-        *object = id == IID_IUnknown || id == IID_IClassFactory ? this : nullptr;
-        if (!*object) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID id, void** object) override {
         *object = nullptr;
         if (outer) return CLASS_E_NOAGGREGATION;
@@ -171,7 +159,6 @@ public:
 
 private:
     SmartConnector& script_;
-    std::atomic<ULONG> references_ = 0;
 };
 
 }  // namespace
@@ -197,9 +184,9 @@ SmartConnector::~SmartConnector() {
 
 void SmartConnector::Install() {
     if (registration_) return;
-    const TComPtr<IClassFactory> factory(new ConnectorFactory(*this));
-    OleCheck(CoRegisterClassObject(kConnectorClass, factory.Get(), CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                   &registration_));
+    const TComPtr<ConnectorFactory> factory = CreateComObject<ConnectorFactory>(*this);
+    OleCheck(CoRegisterClassObject(kConnectorClass, static_cast<IClassFactory*>(factory.Get()), CLSCTX_INPROC_SERVER,
+                                   REGCLS_MULTIPLEUSE, &registration_));
 }
 
 void SmartConnector::Remove() {
