@@ -4,11 +4,9 @@
 
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/methods/untChequeData.h"
-#include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
-#include "common/rtl/Paths.h"
 #include "common/ui/KmxMessageBox.h"
 #include "common/ui/KmxWaitForm.h"
 
@@ -29,9 +27,7 @@ void TSSBMethods::SetOperationType(TOperationType type) {
 
 void TSSBMethods::ApplySettings() {
     TMethods::ApplySettings();
-    dll_.SetDllName(PathAC);
-    // A loaded client talks to the centre in the background, which a program that only edits settings must not start.
-    if (ExtractFileName(GetModuleName(nullptr)) != "TalvernAdmin.exe") dll_.LoadDll(true);
+    dll_.ApplySettings(PathAC);
 }
 
 void TSSBMethods::PrepareOnLineAuthorization() {

@@ -4,8 +4,10 @@
 #include <iterator>
 
 #include "ActiveX/base/untErrors.h"
+#include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
 
 namespace {
@@ -54,6 +56,18 @@ void AddItem(const TOleObject& request, std::string_view collection, const TOleO
 }
 
 }  // namespace
+
+void TPcxSettings::DescribePcx(TSettingsRows& rows) {
+    rows.Text("ConnectionString", ConnectionString).OmitEmpty();
+    rows.Text("CertSubjectName", CertSubjectName, "SUBJ:").OmitEmpty().NotEmptyInRegistry();
+    rows.Number("ConnectTimeout", ConnectTimeout, 5);
+    rows.Number("SendRecvTimeout", SendRecvTimeout, 30);
+    rows.Number("BackgndFlushPeriod", BackgndFlushPeriod, 300);
+    rows.Number("FlushTimeout", FlushTimeout, 240);
+    rows.Text("Terminal", Terminal).OmitEmpty();
+    rows.Text("Location", Location).OmitEmpty();
+    rows.Text("PartnerID", PartnerID).OmitEmpty();
+}
 
 TPcxTransaction TPcxResponse::Transaction() const {
     const TOleObject transaction = AsPcxObject(response_.Get("Transaction"));
@@ -129,6 +143,12 @@ void TPcxdll::UnloadDll() {
     }
 }
 
+void TPcxdll::ApplySettings(const std::string& folder) {
+    SetDllName(folder);
+    // A loaded client talks to the centre in the background, which a program that only edits settings must not start.
+    if (ExtractFileName(GetModuleName(nullptr)) != "TalvernAdmin.exe") LoadDll(true);
+}
+
 TPcxResponse TPcxdll::GetInfo(const TPcxCard& card, const TPcxParams& params) const {
     const TOleObject response = Create("CreateAuthResponse");
     const TOleObject request = Create("CreateInfoRequest");
@@ -138,12 +158,26 @@ TPcxResponse TPcxdll::GetInfo(const TPcxCard& card, const TPcxParams& params) co
 }
 
 TPcxResponse TPcxdll::AuthPoints(const TPcxCard& card, const TPcxCheque& cheque) const {
+    return Authorize("AuthPoints_V1", card, cheque, true);
+}
+
+TPcxResponse TPcxdll::Activate(const TPcxCard& card, const TPcxCheque& cheque) const {
+    return Authorize("Activate", card, cheque, false);
+}
+
+TPcxResponse TPcxdll::AuthGift(const TPcxCard& card, const TPcxCheque& cheque) const {
+    return Authorize("AuthGift", card, cheque, false);
+}
+
+TPcxResponse TPcxdll::Authorize(std::string_view operation, const TPcxCard& card, const TPcxCheque& cheque,
+                                bool flagged) const {
     LogWriteMode("Create Auth request & response...");
     const TOleObject request = Create("CreateAuthRequest");
     const TOleObject response = Create("CreateAuthResponse");
     Describe(request, card, cheque);
-    LogWriteMode("PCX.AuthPoints_V1...");
-    return Respond(response, pcx_.Call("AuthPoints_V1", request, response, 0));
+    LogWriteMode(Format("PCX.%s...", operation));
+    return Respond(response,
+                   flagged ? pcx_.Call(operation, request, response, 0) : pcx_.Call(operation, request, response));
 }
 
 TPcxResponse TPcxdll::Refund(const TPcxCard& card, const TPcxCheque& cheque, const std::string& referenceNumber) const {

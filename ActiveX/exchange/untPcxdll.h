@@ -9,11 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "ActiveX/base/untSettingsRows.h"
 #include "ActiveX/exchange/untOleObject.h"
 #include "ActiveX/exchange/untOutsideLibrary.h"
 
 // Handed to the client as they are. Times are in seconds.
 struct TPcxSettings {
+    // The rows of a programme's settings that are the client's, in their order.
+    void DescribePcx(TSettingsRows& rows);
+
     std::string ConnectionString;
     std::string CertSubjectName;
     int ConnectTimeout{};
@@ -96,6 +100,8 @@ public:
     // Loads what is missing. The client takes the settings once, when it is created. `quiet` only logs a failure.
     void LoadDll(bool quiet);
     virtual void UnloadDll();
+    // After a change of the device's settings: takes the folder and loads quietly, but in the administration program.
+    void ApplySettings(const std::string& folder);
 
     TPcxResult Reverse(const TPcxCard& card, std::string_view referenceNumber);
 
@@ -107,12 +113,18 @@ protected:
     TPcxResponse GetInfo(const TPcxCard& card, const TPcxParams& params) const;
     TPcxResponse AuthPoints(const TPcxCard& card, const TPcxCheque& cheque) const;
     TPcxResponse Refund(const TPcxCard& card, const TPcxCheque& cheque, const std::string& referenceNumber) const;
+    // A gift card's activation and a payment by one: authorizations like AuthPoints, with no flag after the response.
+    TPcxResponse Activate(const TPcxCard& card, const TPcxCheque& cheque) const;
+    TPcxResponse AuthGift(const TPcxCard& card, const TPcxCheque& cheque) const;
 
     const TPcxSettings& Settings;
 
 private:
     void StartClient();
     TOleObject Create(std::string_view factory) const;
+    // `flagged` adds the 0 that the points' operations take after the response.
+    TPcxResponse Authorize(std::string_view operation, const TPcxCard& card, const TPcxCheque& cheque,
+                           bool flagged) const;
     void Describe(const TOleObject& request, const TPcxCard& card, const TPcxCheque& cheque) const;
     void AddExtensions(const TOleObject& request, const TPcxParams& params) const;
     void AddExtension(const TOleObject& request, const std::string& type, const TPcxParams& params) const;
