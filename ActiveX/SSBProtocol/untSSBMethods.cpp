@@ -151,7 +151,7 @@ TPcxResult TSSBMethods::SendCheque() {
         .ReceiptNumber = ECRReceiptNumber,
         .ReferenceNumber = ReferenceNumber,
     };
-    const TSSBChequeAnswer answer = dll_.Execute(card_, cheque);
+    const TPcxChequeAnswer answer = dll_.Execute(card_, cheque);
     chequeMessage_ = answer.ChequeMessage;
     pcxTerminal_ = answer.Transaction.Terminal;
     TransDate = answer.Transaction.Date;

@@ -1,14 +1,12 @@
 #include "ActiveX/SSBProtocol/untSSBdll.h"
 
 #include <algorithm>
-#include <map>
-#include <ranges>
 #include <span>
 
 #include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/base/untFieldValues.h"
-#include "ActiveX/methods/untChequeData.h"
+#include "ActiveX/methods/untPcxCheque.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
@@ -46,17 +44,15 @@ const char* PayMeans(const TPaymentLine& line, const std::string& cardId) {
 
 TPaymentsSum ExtractPaymentsSum(std::string_view paymentsData, const std::string& cardId) {
     LogWriteMode("ExtractPaymentsSum...");
-    TPaymentsSum result;
-    std::map<std::string_view, double> sums;
     const std::vector<TPaymentLine> lines = ReadPayments(paymentsData);
-    for (const TPaymentLine& line : std::views::reverse(lines)) {
-        sums[PayMeans(line, cardId)] += line.Number(TPaymentField::Sum);
-        if (line.Integer(TPaymentField::Kind) == kSberbankCard) result.FirstCard = line.Text(TPaymentField::Card);
-    }
-    result.ByThisCard = sums.contains(kByThisCard);
-    for (const char* means : {kByCash, kByOtherMeans, kByThisCard, kByPointsEarlier}) {
-        if (const std::int64_t kopecks = ToKopecks(sums[means])) result.Payments.push_back({means, kopecks});
-    }
+    const auto payMeans = [&](const TPaymentLine& line) { return PayMeans(line, cardId); };
+    TPaymentsSum result{.Payments =
+                            SumPcxPayments(lines, payMeans, {kByCash, kByOtherMeans, kByThisCard, kByPointsEarlier})};
+    result.ByThisCard = std::ranges::any_of(
+        lines, [&](const TPaymentLine& line) { return std::string_view(payMeans(line)) == kByThisCard; });
+    const auto first = std::ranges::find_if(
+        lines, [](const TPaymentLine& line) { return line.Integer(TPaymentField::Kind) == kSberbankCard; });
+    if (first != lines.end()) result.FirstCard = first->Text(TPaymentField::Card);
     return result;
 }
 
@@ -68,16 +64,6 @@ void CheckPaidByCard(const TPaymentsSum& sum, bool isReturn) {
         kResultOutsideError,
         {sum.FirstCard.empty() ? "Отсутствуют оплаты по карте Сбербанка.\r\nНачисление бонусов невозможно. "
                                : "Бонусная карта отличается от банковской.\r\nНачисление бонусов невозможно. "});
-}
-
-std::vector<TPcxCheque::TItem> ChequeItems(std::string_view waresData) {
-    using enum TWareField;
-    LogWriteMode("AddChequeItems...");
-    std::vector<TPcxCheque::TItem> items;
-    for (const TWareLine& ware : ReadWares(waresData)) {
-        items.push_back({ware.Text(Code), ToKopecks(ware.Number(DiscountedSum)), ware.Text(Quantity)});
-    }
-    return items;
 }
 
 }  // namespace
@@ -142,21 +128,13 @@ TSSBCardInfo TSSBdll::GetCardInfo(const TSSBCard& card) {
     return info;
 }
 
-TSSBChequeAnswer TSSBdll::Execute(const TSSBCard& card, const TSSBCheque& cheque) {
+TPcxChequeAnswer TSSBdll::Execute(const TSSBCard& card, const TSSBCheque& cheque) {
     LoadDll(false);
     LogWriteMode("Execute...");
     const TPcxCheque request = ChequeForCentre(card, cheque);
     const TPcxResponse response = cheque.IsReturn ? Refund(card.ForCentre(), request, cheque.ReferenceNumber)
                                                   : AuthPoints(card.ForCentre(), request);
-    const TPcxResult& result = response.Result;
-    LogWriteMode(
-        Format("ResponseCode: %d; Description: %s\r\nFilling return arguments...", result.Code, result.Description));
-    return {
-        .Result = result,
-        .Bonus = !cheque.IsReturn && result.Succeeded() ? response.Amount("BNS", "C", "N") : std::nullopt,
-        .ChequeMessage = response.ChequeMessage(),
-        .Transaction = response.Transaction(),
-    };
+    return response.ChequeAnswer(cheque.IsReturn ? nullptr : "BNS");
 }
 
 TPcxCheque TSSBdll::ChequeForCentre(const TSSBCard& card, const TSSBCheque& cheque) const {
@@ -172,6 +150,6 @@ TPcxCheque TSSBdll::ChequeForCentre(const TSSBCard& card, const TSSBCheque& cheq
     } else {
         request.Payments = {{kByPointsNow, request.Kopecks}};
     }
-    if (cheque.OperationType != TOperationType::BonusRefund) request.Items = ChequeItems(cheque.WaresData);
+    if (cheque.OperationType != TOperationType::BonusRefund) request.Items = PcxChequeItems(cheque.WaresData);
     return request;
 }

@@ -47,13 +47,6 @@ struct TSSBCheque {
     std::string ReferenceNumber;  // Of what is returned.
 };
 
-struct TSSBChequeAnswer {
-    TPcxResult Result;
-    std::optional<double> Bonus;
-    std::string ChequeMessage;
-    TPcxTransaction Transaction;
-};
-
 class TSSBdll final : public TPcxdll {
 public:
     using TPcxdll::TPcxdll;
@@ -62,7 +55,7 @@ public:
 
     TSSBCardReading EnterBonusCard();
     TSSBCardInfo GetCardInfo(const TSSBCard& card);
-    TSSBChequeAnswer Execute(const TSSBCard& card, const TSSBCheque& cheque);
+    TPcxChequeAnswer Execute(const TSSBCard& card, const TSSBCheque& cheque);
 
 private:
     struct TLibrary : TOutsideLibrary {

@@ -98,6 +98,17 @@ std::optional<double> TPcxResponse::Amount(const char* name, const char* code1, 
     return hundredths ? std::optional(hundredths->AsFloat() / 100) : std::nullopt;
 }
 
+TPcxChequeAnswer TPcxResponse::ChequeAnswer(const char* bonusItem) const {
+    LogWriteMode(
+        Format("ResponseCode: %d; Description: %s\r\nFilling return arguments...", Result.Code, Result.Description));
+    return {
+        .Result = Result,
+        .Bonus = bonusItem && Result.Succeeded() ? Amount(bonusItem, "C", "N") : std::nullopt,
+        .ChequeMessage = ChequeMessage(),
+        .Transaction = Transaction(),
+    };
+}
+
 std::optional<TVariant> TPcxResponse::CardInfo(const char* name, const char* code1, const char* code2) const {
     const TOleObject item = pcx_.Object("FindCardInfoItem", response_.Get("CardInfo"), name, code1, code2);
     return item ? std::optional(item.Get("Value")) : std::nullopt;

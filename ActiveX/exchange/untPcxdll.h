@@ -71,6 +71,14 @@ struct TPcxTransaction {
     std::string ReferenceNumber;
 };
 
+// What the centre answers to a cheque, whatever its result.
+struct TPcxChequeAnswer {
+    TPcxResult Result;
+    std::optional<double> Bonus;
+    std::string ChequeMessage;
+    TPcxTransaction Transaction;
+};
+
 class TPcxResponse {
 public:
     TPcxResponse(TOleObject pcx, TOleObject response, TPcxResult result)
@@ -82,6 +90,8 @@ public:
     bool CardActive() const;
     // An amount of the card's information, in whole units.
     std::optional<double> Amount(const char* name, const char* code1, const char* code2) const;
+    // With the points of the card's information item `bonusItem`, when there is one and the result is a success.
+    TPcxChequeAnswer ChequeAnswer(const char* bonusItem) const;
 
     TPcxResult Result;
 
