@@ -55,6 +55,8 @@
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SKAMProtocol/untSKAMMethods.h"
+#include "ActiveX/SKProtocol/fmuSKShowProperties.h"
+#include "ActiveX/SKProtocol/untSKMethods.h"
 #include "ActiveX/SSBProtocol/fmuSSBShowProperties.h"
 #include "ActiveX/SSBProtocol/untSSBMethods.h"
 #include "ActiveX/STBProtocol/fmuSTBShowProperties.h"
@@ -149,7 +151,7 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmSBShowProperties, TSBProperties>},
     {"Сбербанк: программа \"Спасибо от Сбербанка\"", 39, kUsesPaths, Host, Methods<TSSBMethods>,
      Form<TfrmSSBShowProperties, TSSBProperties>},
-    {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host},
+    {"ПЦ \"ЦФТ - Лояльность\"", 42, kUsesPaths, Host, Methods<TSKMethods>, Form<TfrmSKShowProperties, TSKProperties>},
     {"Ситинет", 30, kUsesPaths | kUsesTimeout, Host, Methods<TCityNetMethods>,
      Form<TfrmCityNetShowProperties, TCityNetProperties>},
     {"Системы Технологии Сопровождение", 9, kUsesPaths | kUsesTracksFormat | kUsesIdentification, Host,

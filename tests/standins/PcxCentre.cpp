@@ -48,7 +48,7 @@ AutomationObject PcxCentre::NewClient() {
             return NewRecord({"PayMeans", "Amount"});
         });
 
-    for (const char* operation : {"GetInfo_V1", "AuthPoints_V1", "Refund_V1", "Reverse"}) {
+    for (const char* operation : {"GetInfo_V1", "AuthPoints_V1", "Refund_V1", "Activate", "AuthGift", "Reverse"}) {
         client.Method(operation, [this, operation](Arguments& arguments) { return Exchange(operation, arguments); });
     }
     client.Method("GetErrorMessage", [](Arguments& arguments) { return "ошибка " + arguments.at(0).AsString(); })

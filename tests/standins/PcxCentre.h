@@ -15,7 +15,8 @@ struct PcxAnswer {
     std::string DateTime = "20120305140709";
     // By name and codes.
     std::map<std::string, std::string> CardInfo = {
-        {"CS S N", "A"}, {"BNS S N", "15010"}, {"BNS_DELAY S N", "2020"}, {"BNS C N", "525"}};
+        {"CS S N", "A"},     {"BNS S N", "15010"}, {"BNS_DELAY S N", "2020"}, {"BNS C N", "525"},
+        {"AB S N", "40050"}, {"AB C N", "1250"},   {"PREPAY C T", "300000"}};
     bool FillsResponse = true;
     // When not empty, the call itself fails with this text.
     std::string Failure;
