@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/methods/untChequeData.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/ui/KmxMessageBox.h"
 #include "common/ui/KmxSelectString.h"
-#include "common/ui/KmxWaitForm.h"
 
 using enum TOperationType;
 
@@ -26,14 +24,6 @@ bool IsOneOf(TOperationType type, std::initializer_list<TOperationType> types) {
 }
 
 }  // namespace
-
-TSKMethods::TSKMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {
-    Sum = 0.1;
-}
-
-void TSKMethods::SetSum(double sum) {
-    Sum = CheckedSum(sum, -kMaxSum);
-}
 
 void TSKMethods::SetOperationType(TOperationType type) {
     AcceptOperationType(type, {Payment, ActivateWithoutSum, ActivateWithSum, Balance, BonusCardEntry, BonusCardBalance,
@@ -74,16 +64,7 @@ void TSKMethods::PrepareOnLineAuthorization() {
 
 void TSKMethods::DoOnLineAuthorization() {
     ResponseCode.clear();
-    const auto wait = TKmxWaitForm::CreateAndShow(TCommonAVI::FindComputer);
-    wait->SetMessage(WaitMessage());
-    const TPcxResult result = FailingAsLinkError([this] { return Exchange(); });
-    ResponseCode = std::to_string(result.Code);
-    if (!result.Succeeded()) {
-        throw EErrorDrv(kResultOutsideError,
-                        {Format("Плюсы \"Связной-Клуб\": (%d) %s", result.Code, result.Description)});
-    }
-    EndBonusOperation();
-    TransID = 0;
+    Exchange(WaitMessage(), "Плюсы \"Связной-Клуб\"", [this] { return ExchangeByType(); });
 }
 
 std::string_view TSKMethods::WaitMessage() const {
@@ -100,7 +81,7 @@ std::string_view TSKMethods::WaitMessage() const {
     }
 }
 
-TPcxResult TSKMethods::Exchange() {
+TPcxResult TSKMethods::ExchangeByType() {
     switch (OperationType) {
         case BonusCardEntry: EnterCard(); return {};
         case Payment:
@@ -155,12 +136,7 @@ TPcxResult TSKMethods::SendCheque() {
         .ReceiptNumber = ECRReceiptNumber,
     };
     const TPcxChequeAnswer answer = dll_.Execute(ForCentre(intCard_), cheque);
-    chequeMessage_ = answer.ChequeMessage;
-    pcxTerminal_ = answer.Transaction.Terminal;
-    TransDate = answer.Transaction.Date;
-    TransTime = answer.Transaction.Time;
-    ReferenceNumber = answer.Transaction.ReferenceNumber;
-    Bonus = answer.Bonus.value_or(Bonus);
+    TakeChequeAnswer(answer);
     return answer.Result;
 }
 

@@ -4,13 +4,12 @@
 
 #include "ActiveX/SKProtocol/untSKTypes.h"
 #include "ActiveX/SKProtocol/untSKdll.h"
-#include "ActiveX/methods/untMethodsAcquire.h"
+#include "ActiveX/methods/untPcxMethods.h"
 
-class TSKMethods : public TMethodsAcquire {
+class TSKMethods : public TPcxMethods {
 public:
-    explicit TSKMethods(int deviceNumber);
+    using TPcxMethods::TPcxMethods;
 
-    void SetSum(double sum) override;
     void SetOperationType(TOperationType type) override;
     void ApplySettings() override;
     void PrepareOnLineAuthorization() override;
@@ -18,8 +17,6 @@ public:
 protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
-    // The card stays for the operations that follow its entry.
-    void ClearBonusCard() override {}
     // A scanned card comes as Barcode.
     TCardFields CardFields() const override { return {.Barcode = true}; }
 
@@ -27,7 +24,7 @@ private:
     enum class TCardEntry { Reader = 0, Scanner = 1 };
 
     std::string_view WaitMessage() const;
-    TPcxResult Exchange();
+    TPcxResult ExchangeByType();
     std::string NewTrack() const;
     void EnterCard();
     TPcxResult AskBalance();
@@ -40,9 +37,4 @@ private:
     TCardEntry cardEntry_ = TCardEntry::Reader;
     // The bonus card without its entry mark.
     std::string intCard_;
-    // From the centre's last answer
-    std::string operatorMessage_;
-    std::string chequeMessage_;
-    // Of the last cheque, which a later slip may show.
-    std::string pcxTerminal_;
 };

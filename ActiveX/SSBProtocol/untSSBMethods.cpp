@@ -8,17 +8,8 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/ui/KmxMessageBox.h"
-#include "common/ui/KmxWaitForm.h"
 
 using enum TOperationType;
-
-TSSBMethods::TSSBMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {
-    Sum = 0.1;
-}
-
-void TSSBMethods::SetSum(double sum) {
-    Sum = CheckedSum(sum, -kMaxSum);
-}
 
 void TSSBMethods::SetOperationType(TOperationType type) {
     AcceptOperationType(
@@ -65,15 +56,7 @@ void TSSBMethods::DoOnLineAuthorization() {
         return;
     }
 
-    const auto wait = TKmxWaitForm::CreateAndShow(TCommonAVI::FindComputer);
-    wait->SetMessage(Texts().Wait);
-    const TPcxResult result = FailingAsLinkError([this] { return Exchange(); });
-    ResponseCode = std::to_string(result.Code);
-    if (!result.Succeeded()) {
-        throw EErrorDrv(kResultOutsideError, {Format("Сбербанк Спасибо: (%d) %s", result.Code, result.Description)});
-    }
-    EndBonusOperation();
-    TransID = 0;
+    Exchange(Texts().Wait, "Сбербанк Спасибо", [this] { return ExchangeByType(); });
 }
 
 bool TSSBMethods::IsReturn() const {
@@ -95,7 +78,7 @@ TSSBMethods::TTexts TSSBMethods::Texts() const {
     }
 }
 
-TPcxResult TSSBMethods::Exchange() {
+TPcxResult TSSBMethods::ExchangeByType() {
     if (OperationType == BonusCardEntry) {
         EnterCard();
         return {};
@@ -152,12 +135,7 @@ TPcxResult TSSBMethods::SendCheque() {
         .ReferenceNumber = ReferenceNumber,
     };
     const TPcxChequeAnswer answer = dll_.Execute(card_, cheque);
-    chequeMessage_ = answer.ChequeMessage;
-    pcxTerminal_ = answer.Transaction.Terminal;
-    TransDate = answer.Transaction.Date;
-    TransTime = answer.Transaction.Time;
-    ReferenceNumber = answer.Transaction.ReferenceNumber;
-    Bonus = answer.Bonus.value_or(Bonus);
+    TakeChequeAnswer(answer);
     CardNumber = card_.MaskedNumber;
     return answer.Result;
 }

@@ -4,13 +4,12 @@
 
 #include "ActiveX/SSBProtocol/untSSBTypes.h"
 #include "ActiveX/SSBProtocol/untSSBdll.h"
-#include "ActiveX/methods/untMethodsAcquire.h"
+#include "ActiveX/methods/untPcxMethods.h"
 
-class TSSBMethods : public TMethodsAcquire {
+class TSSBMethods : public TPcxMethods {
 public:
-    explicit TSSBMethods(int deviceNumber);
+    using TPcxMethods::TPcxMethods;
 
-    void SetSum(double sum) override;
     void SetOperationType(TOperationType type) override;
     void ApplySettings() override;
     void PrepareOnLineAuthorization() override;
@@ -18,8 +17,6 @@ public:
 protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
-    // The card stays for the operations that follow its entry.
-    void ClearBonusCard() override {}
 
 private:
     struct TTexts {
@@ -29,7 +26,7 @@ private:
 
     bool IsReturn() const;
     TTexts Texts() const;
-    TPcxResult Exchange();
+    TPcxResult ExchangeByType();
     std::string ReadCard();
     void EnterCard();
     TPcxResult AskBalance();
@@ -41,8 +38,4 @@ private:
     TSSBCard card_;
     // The negative sum of an accrual's return, from its first call to its second
     double accrualReturnSum_ = 0;
-    // From the centre's last answer
-    std::string operatorMessage_;
-    std::string chequeMessage_;
-    std::string pcxTerminal_;
 };
