@@ -1,9 +1,9 @@
 #include "ActiveX/exchange/untPcxdll.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "ActiveX/base/untErrors.h"
+#include "ActiveX/exchange/untPcxFields.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Format.h"
@@ -75,15 +75,11 @@ TPcxTransaction TPcxResponse::Transaction() const {
     for (const char* member : kReferenceMembers) reference += transaction.Get(member).AsString() + ',';
     reference.pop_back();
 
-    // yyyymmddhhnnss
-    const std::string moment = transaction.Get("DateTime").AsString();
-    const auto digits = [&](size_t start, size_t count) {
-        return moment.substr(std::min(start, moment.size()), count);
-    };
+    const TPcxMoment moment = ReadPcxMoment(transaction.Get("DateTime").AsString());
     return {
         .Terminal = transaction.Get("Terminal").AsString(),
-        .Date = digits(6, 2) + '.' + digits(4, 2) + '.' + digits(0, 4),
-        .Time = digits(8, 2) + ':' + digits(10, 2) + ':' + digits(12, 2),
+        .Date = moment.Date,
+        .Time = moment.Time,
         .ReferenceNumber = reference,
     };
 }
