@@ -92,6 +92,11 @@ std::vector<std::string> FolderClient::RequestNames() const {
     return names;
 }
 
+void FolderClient::ForgetRequests() {
+    const std::lock_guard guard(lock_);
+    requests_.clear();
+}
+
 void FolderClient::RemoveLeftovers() const {
     for (const Pair& pair : pairs_) {
         DeleteFiles(pair.RequestFolder, FindFiles(pair.RequestFolder + pair.Request));

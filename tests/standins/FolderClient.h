@@ -43,6 +43,8 @@ public:
     // The requests that it has taken, and their names.
     std::vector<std::string> Requests() const;
     std::vector<std::string> RequestNames() const;
+    // So that what it keeps does not grow with a long run.
+    void ForgetRequests();
     // As an administrator would after a failed exchange.
     void RemoveLeftovers() const;
 

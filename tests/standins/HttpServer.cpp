@@ -80,6 +80,11 @@ std::vector<HttpRequest> HttpServer::Requests() const {
     return requests_;
 }
 
+void HttpServer::ForgetRequests() {
+    const std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
 void HttpServer::Serve(TcpServer::Connection& connection) try {
     TlsChannel tls(connection);
     if (identity_ && !tls.Handshake(*identity_)) return;

@@ -58,6 +58,8 @@ public:
     std::string Url(std::string_view path = "/") const;
     int Port() const { return server_.Port(); }
     std::vector<HttpRequest> Requests() const;
+    // So that what it keeps does not grow with a long run.
+    void ForgetRequests();
 
 private:
     void Serve(TcpServer::Connection& connection);

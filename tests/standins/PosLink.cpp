@@ -14,7 +14,6 @@ namespace {
 constexpr CLSID kClass{0x26740974, 0x47A0, 0x4D30, {0xAB, 0x06, 0x98, 0xDC, 0x1D, 0x5F, 0xF3, 0x9D}};
 constexpr IID kInterface{0x43BB52D1, 0xC509, 0x4E4B, {0xA2, 0x63, 0x99, 0x4D, 0xFD, 0x32, 0xE7, 0x44}};
 constexpr IID kEvents{0xE7D09775, 0xE86A, 0x4869, {0xA9, 0xA3, 0x78, 0x7C, 0xA4, 0x31, 0x37, 0x11}};
-constexpr UINT kCompletionMs = 100;
 
 // The object's default interface after IDispatch, entry by entry from 7.
 struct IPosLinkTable : IDispatch {
@@ -229,7 +228,7 @@ private:
         if (when == PosLink::Completion::Later) {
             StopTimer();
             timed = this;
-            timer_ = SetTimer(nullptr, 0, kCompletionMs, &PosLinkObject::OnTimer);
+            timer_ = SetTimer(nullptr, 0, script_.CompletionMs, &PosLinkObject::OnTimer);
         }
         return S_OK;
     }

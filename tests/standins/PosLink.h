@@ -23,6 +23,8 @@ public:
 
     // How a payment, refund or cancellation ends.
     Completion Completes = Completion::Later;
+    // How long after its start a request that completes later does.
+    UINT CompletionMs = 100;
     short Result = 0;
     std::string ResponseCode = "00";
     std::string ResultMessage = "ОДОБРЕНО";

@@ -72,6 +72,7 @@ public:
 
     // Every message that progress and wait windows have shown.
     const std::vector<std::string>& ProgressMessages() const { return progressMessages_; }
+    void ForgetProgressMessages() { progressMessages_.clear(); }
     // Fails the test for the steps that were not carried out, and forgets them.
     void Verify();
 
