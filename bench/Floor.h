@@ -13,9 +13,11 @@ class Floor final : public IFloor {
 public:
     using Lines = std::vector<std::string>;
 
-    // Each call writes the lines of the script's next entry, and after the last entry comes the first.
+    // Each call writes the lines of the script's next entry, and after the last entry comes the first. They are
+    // appended, as the driver must append to a log that another process may be writing too.
     Floor(const std::string& logName, std::vector<Lines> script)
-        : log_(CreateFileA(logName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        : log_(CreateFileA(logName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)),
           script_(std::move(script)) {
         if (!log_) RaiseLastError(logName + ": ");
     }
@@ -44,6 +46,8 @@ public:
     STDMETHODIMP get_TextCount(LONG* value) override { return Answer(value); }
     STDMETHODIMP put_TextIndex(LONG) override { return Log(); }
     STDMETHODIMP get_Text(BSTR* value) override { return Answer(value); }
+    STDMETHODIMP put_Account(BSTR) override { return Log(); }
+    STDMETHODIMP ResetState(LONG* result) override { return Answer(result); }
 
 private:
     HRESULT Answer(LONG* value) {

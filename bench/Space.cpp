@@ -1,7 +1,9 @@
 // What repeated work leaves behind, and the size of the library.
 #include "bench/Calls.h"
+#include "bench/Outside.h"
 #include "bench/Table.h"
 #include "common/KmxFileUtils.h"
+#include "common/KmxSysInfo.h"
 #include "common/rtl/Format.h"
 #include "tests/support/Image.h"
 #include "tests/support/Usage.h"
@@ -15,11 +17,14 @@ std::string UsageText(const Usage& usage) {
                   usage.HeapBytes / 1024);
 }
 
+// The work is named with the time that the repetitions took.
 void MeasureGrowth(const std::string& work, int count, auto&& repeat) {
     // What is made once and kept, here or in Windows, is no growth.
     for (int i = 0; i < 3; ++i) repeat();
     const Usage before = MeasureUsage();
+    const double start = HighResolutionMs();
     for (int i = 0; i < count; ++i) repeat();
+    const double seconds = (HighResolutionMs() - start) / 1000;
     const Usage after = MeasureUsage();
 
     const Usage growth{.HeapBytes = after.HeapBytes - before.HeapBytes,
@@ -28,8 +33,8 @@ void MeasureGrowth(const std::string& work, int count, auto&& repeat) {
                        .MenusAndIcons = after.MenusAndIcons - before.MenusAndIcons,
                        .Windows = after.Windows - before.Windows};
     const bool steady = std::max({growth.Handles, growth.GdiObjects, growth.MenusAndIcons, growth.Windows}) <= 0;
-    AddRow({work, UsageText(after), UsageText(before), UsageText(growth), "0/0/0/0, < 1 MB",
-            steady && growth.HeapBytes < kMegabyte});
+    AddRow({Format("%s, in %s s", work, NumberText(seconds, 0)), UsageText(after), UsageText(before), UsageText(growth),
+            "0/0/0/0, < 1 MB", steady && growth.HeapBytes < kMegabyte});
 }
 
 void OpenForm(Driver& driver) {
@@ -63,6 +68,21 @@ TEST(Growth, Loads) {
         EXPECT_FALSE(GetModuleHandleA(Library::Path().c_str()));
     });
 }
+
+namespace {
+
+class OutsideGrowth : public testing::TestWithParam<OutsideKind> {};
+
+}  // namespace
+
+TEST_P(OutsideGrowth, Operations) {
+    const auto outside = GetParam().Connect(0);
+    BoundCalls operation(outside->Device.Object(), WholeOperation(*outside));
+    MeasureGrowth("10,000 operations: " + GetParam().Text, 10'000, [&] { RunOperation(*outside, operation); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideGrowth, testing::ValuesIn(OutsideKinds()),
+                         [](const auto& kind) { return kind.param.Name; });
 
 TEST(Size, StrippedLibrary) {
     constexpr int kGoalMegabytes = 4;

@@ -37,7 +37,10 @@ Table& table = *static_cast<Table*>(testing::AddGlobalTestEnvironment(new Table)
 }  // namespace
 
 void AddRow(const Row& row) {
-    const char* verdict = testing::Test::HasFailure() ? "NOT VALID" : row.Met ? "met" : "MISSED";
+    const char* verdict = testing::Test::HasFailure() ? "NOT VALID"
+                          : !row.Met                  ? "reported"
+                          : *row.Met                  ? "met"
+                                                      : "MISSED";
     table.Lines.push_back({row.Work, row.Measured, row.Floor, row.Figure, row.Goal, verdict});
 }
 

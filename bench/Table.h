@@ -2,6 +2,7 @@
 // filter; a test fails when its work went wrong, never for a goal that is missed. The table is printed at the end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@ struct Row {
     std::string Floor;
     std::string Figure;
     std::string Goal;
-    bool Met;
+    // None: there is no goal, and the row is only reported.
+    std::optional<bool> Met;
 };
 
 // A row of a test that has failed gets no verdict.

@@ -1,8 +1,10 @@
 // What calls cost, how that grows with the size of the work, and what waiting costs.
 #include <functional>
+#include <optional>
 
 #include "bench/Calls.h"
 #include "bench/Floor.h"
+#include "bench/Outside.h"
 #include "bench/Table.h"
 #include "common/KmxSysInfo.h"
 #include "common/rtl/Format.h"
@@ -26,7 +28,9 @@ double SecondsEach(int count, auto&& work) {
 }
 
 // The two take turns, so that whatever else the machine does slows both alike.
-void Compare(const std::string& work, double goal, int rounds, const Sampler& subject, const Sampler& floor) {
+// Without a goal the row is only reported.
+void Compare(const std::string& work, std::optional<double> goal, int rounds, const Sampler& subject,
+             const Sampler& floor) {
     std::vector<double> subjects, floors;
     for (int round = 0; round < rounds; ++round) {
         floors.push_back(floor());
@@ -34,7 +38,8 @@ void Compare(const std::string& work, double goal, int rounds, const Sampler& su
     }
     const double measured = Median(subjects), least = Median(floors), ratio = measured / least;
     AddRow({work, DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
-            "<= " + FloatToStr(goal, '.') + " x", ratio <= goal});
+            goal ? "<= " + FloatToStr(*goal, '.') + " x" : "none",
+            goal ? std::optional(ratio <= *goal) : std::nullopt});
 }
 
 Floor::Lines LinesLoggedBy(const Driver& driver, const Call& call) {
@@ -46,15 +51,20 @@ Floor::Lines LinesLoggedBy(const Driver& driver, const Call& call) {
     return lines;
 }
 
-// A batch is to take a few milliseconds: long for the clock, short for the scheduler.
-void CompareWithFloor(const std::string& work, double goal, int batch, Driver& driver, const std::vector<Call>& calls) {
+// A batch is to take a few milliseconds: long for the clock, short for the scheduler. `outside` prepares each
+// operation of the driver and forgets what its stand-in noted.
+void CompareWithFloor(const std::string& work, double goal, int batch, Driver& driver, const std::vector<Call>& calls,
+                      int rounds = 201, Outside* outside = nullptr) {
     std::vector<Floor::Lines> script;
     size_t lines = 0;
+    if (outside) outside->Before();
     for (const Call& call : calls) lines += script.emplace_back(LinesLoggedBy(driver, call)).size();
+    if (outside) outside->After();
     Floor floor(TestFolder() + "Floor.log", script);
     BoundCalls onDriver(driver.Object(), calls), onFloor(&floor, calls);
+    const auto operation = [&] { outside ? RunOperation(*outside, onDriver) : onDriver(); };
     Compare(
-        Format("%s (log lines: %u)", work, lines), goal, 201, [&] { return SecondsEach(batch, onDriver); },
+        Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, operation); },
         [&] { return SecondsEach(batch, onFloor); });
 }
 
@@ -78,17 +88,22 @@ double ProcessorSecondsAsleep() {
     return ProcessorSecondsIn([] { Sleep(kWaitMs); });
 }
 
-// The whole sale counts, with its progress window. The stand-in sleeps meanwhile.
-void MeasureWait(const std::string& work, double floor, Driver& driver) {
+// The whole operation counts, with its progress window. The stand-in sleeps meanwhile.
+void MeasureWait(const std::string& work, double floor, const std::function<void()>& operation) {
     constexpr double kGoalPercent = 5;
-    const auto sale = [&] { EXPECT_EQ(driver.Sale(10, kTestTrack), 0) << driver.Description(); };
     std::vector<double> samples(kWaits);
-    for (double& sample : samples) sample = ProcessorSecondsIn(sale);
+    for (double& sample : samples) sample = ProcessorSecondsIn(operation);
     const double measured = Median(samples);
     const double percent = 100 * measured * 1000 / kWaitMs;
     AddRow({work, DurationText(measured), DurationText(floor), NumberText(percent, 1) + " %",
             "<= " + FloatToStr(kGoalPercent, '.') + " %", percent <= kGoalPercent});
 }
+
+void MeasureWait(const std::string& work, double floor, Driver& driver) {
+    MeasureWait(work, floor, [&] { EXPECT_EQ(driver.Sale(10, kTestTrack), 0) << driver.Description(); });
+}
+
+class OutsideTime : public testing::TestWithParam<OutsideKind> {};
 
 }  // namespace
 
@@ -101,8 +116,8 @@ TEST(Time, PropertyRead) {
 
 TEST(Time, LoggedWrite) {
     Driver driver(kSberbank);
-    CompareWithFloor("logged write, Sum", 3, 100, driver, {Put("Sum", 1234.56)});
-    CompareWithFloor("logged write with the date, OperationType", 3, 100, driver, {Put("OperationType", 0)});
+    CompareWithFloor("logged write, Sum", 2, 100, driver, {Put("Sum", 1234.56)});
+    CompareWithFloor("logged write with the date, OperationType", 2, 100, driver, {Put("OperationType", 0)});
 }
 
 TEST(Time, Sale) {
@@ -182,3 +197,44 @@ TEST(Wait, TcpAnswer) {
     driver.Set("ResponseTimeout", 60);
     MeasureWait("processor time in 5 s of waiting on TCP (TRPOS)", floor, driver);
 }
+
+TEST(Time, FirstResult) {
+    Driver driver(kSberbank);
+    const Library& library = driver.Module();
+    const size_t before = driver.Log().size();
+    const auto onDriver = [&] {
+        TComPtr<IDispatch> object;
+        OleCheck(library.Create()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object.Put())));
+        BoundCalls(object.Get(), {Method("ResetState")})();
+    };
+    onDriver();
+    Floor::Lines lines;
+    for (const std::string& line : TStringList(driver.Log().substr(before))) lines.push_back(line + kLineBreak);
+    const auto onFloor = [&] {
+        Floor floor(TestFolder() + "Floor.log", {lines});
+        BoundCalls(&floor, {Method("ResetState")})();
+    };
+    Compare(
+        Format("from creating the object to the first result of a method (log lines: %u)", lines.size()), {}, 51,
+        [&] { return SecondsEach(10, onDriver); }, [&] { return SecondsEach(10, onFloor); });
+}
+
+TEST_P(OutsideTime, WaitForTheAnswer) {
+    const double floor = ProcessorSecondsAsleep();
+    const auto outside = GetParam().Connect(kWaitMs);
+    BoundCalls operation(outside->Device.Object(), outside->Operation);
+    // The first may open a shift or a day.
+    RunOperation(*outside, operation);
+    MeasureWait("processor time in 5 s of waiting: " + GetParam().Text, floor,
+                [&] { RunOperation(*outside, operation); });
+}
+
+TEST_P(OutsideTime, WholeOperation) {
+    const auto outside = GetParam().Connect(0);
+    const std::vector<Call> calls = WholeOperation(*outside);
+    CompareWithFloor("one operation, slip read back: " + GetParam().Text, 3, 1, outside->Device, calls,
+                     GetParam().Rounds, outside.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutsideTime, testing::ValuesIn(OutsideKinds()),
+                         [](const auto& kind) { return kind.param.Name; });

@@ -1,0 +1,46 @@
+// One protocol for each way of reaching an outside system, each with its own stand-in, made ready for an operation
+// that the stand-in answers at once or after a given time.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/Calls.h"
+
+class Outside {
+public:
+    virtual ~Outside() = default;
+
+    // What the cashier and the stand-in are to do in the next operation.
+    virtual void Before() {}
+    // Forgets what the stand-in and the operator noted, so that their growth is not put down to the driver.
+    virtual void After() { Device.Operator.ForgetProgressMessages(); }
+
+    // The calls of one operation, its slip not read.
+    std::vector<Call> Operation;
+    // A member of the protocol's class.
+    Driver& Device;
+
+protected:
+    Outside(Driver& device, std::vector<Call> operation) : Operation(std::move(operation)), Device(device) {}
+};
+
+struct OutsideKind {
+    // A GoogleTest name.
+    std::string Name;
+    // As the table shows it.
+    std::string Text;
+    // With 0 the stand-in answers as soon as it can.
+    std::function<std::unique_ptr<Outside>(int answerMs)> Connect;
+    // Of the comparison with the floor: operations are long, and the batch is one.
+    int Rounds;
+};
+
+const std::vector<OutsideKind>& OutsideKinds();
+
+// Makes one operation, and returns its calls with its slip read back line by line.
+std::vector<Call> WholeOperation(Outside& outside);
+// Before, the calls and After.
+void RunOperation(Outside& outside, BoundCalls& calls);
