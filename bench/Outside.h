@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct OutsideKind {
 };
 
 const std::vector<OutsideKind>& OutsideKinds();
+// How GoogleTest shows a kind: by its name, not its bytes.
+inline void PrintTo(const OutsideKind& kind, std::ostream* out) {
+    *out << kind.Name;
+}
 
 // Makes one operation, and returns its calls with its slip read back line by line.
 std::vector<Call> WholeOperation(Outside& outside);

@@ -1,4 +1,6 @@
 // What repeated work leaves behind, and the size of the library.
+#include <cstdlib>
+
 #include "bench/Calls.h"
 #include "bench/Outside.h"
 #include "bench/Table.h"
@@ -73,12 +75,20 @@ namespace {
 
 class OutsideGrowth : public testing::TestWithParam<OutsideKind> {};
 
+// REMITRA_BENCH_OPERATIONS sets another count, for a kind whose operations take seconds each; the row names it.
+int OperationCount() {
+    const char* count = std::getenv("REMITRA_BENCH_OPERATIONS");
+    return count ? std::max(1, std::atoi(count)) : 10'000;
+}
+
 }  // namespace
 
 TEST_P(OutsideGrowth, Operations) {
     const auto outside = GetParam().Connect(0);
     BoundCalls operation(outside->Device.Object(), WholeOperation(*outside));
-    MeasureGrowth("10,000 operations: " + GetParam().Text, 10'000, [&] { RunOperation(*outside, operation); });
+    const int count = OperationCount();
+    MeasureGrowth(Format("%d operations: %s", count, GetParam().Text.c_str()), count,
+                  [&] { RunOperation(*outside, operation); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideGrowth, testing::ValuesIn(OutsideKinds()),
