@@ -27,6 +27,8 @@
 #include "ActiveX/GCProtocol/fmuGCShowProperties.h"
 #include "ActiveX/GCProtocol/untGCMethods.h"
 #include "ActiveX/GCProtocol/untGCSCMethods.h"
+#include "ActiveX/GPCProtocol/fmuGPCShowProperties.h"
+#include "ActiveX/GPCProtocol/untGPCMethods.h"
 #include "ActiveX/GPLSProtocol/fmuGPLSShowProperties.h"
 #include "ActiveX/GPLSProtocol/untGPLSMethods.h"
 #include "ActiveX/GPNProtocol/untGPNMethods.h"
@@ -124,7 +126,8 @@ constexpr TProtocolEntry kEntries[] = {
     {"Все в плюсе", 41, kUsesPaths | kUsesKeyboardEntry, Host, Methods<TVVPMethods>},
     {"Газпромбанк 15", 28, kUsesPaths, DeviceWhenOverridden, Methods<TGPNMethods>},
     {"Газпромбанк (файловый)", 1,
-     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden},
+     kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
+     Methods<TGPCMethods>, Form<TfrmGPCShowProperties, TGPCProperties>},
     {"ГПЛС: Приём платежей", 20, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TGPLSMethods>,
      Form<TfrmGPLSShowProperties, TGPLSProperties>},
     {"Золотая корона", 5, kUsesPaths | kUsesTracksFormat | kUsesTimeout, Host, Methods<TGCMethods>,

@@ -120,6 +120,7 @@ bool FolderClient::Take(const Pair& pair) {
     for (const std::string& name : FindFiles(pair.RequestFolder + pair.Request)) {
         // By a rename, as a client must: the driver may be taking the request back at this moment.
         const std::string taken = own_ + "request";
+        if (pair.BeforeTaking) pair.BeforeTaking();
         if (!MoveFileA((pair.RequestFolder + name).c_str(), taken.c_str())) continue;
         requests_.emplace_back(name, FileContent(taken));
         DeleteFileA(taken.c_str());

@@ -24,6 +24,8 @@ public:
         std::string AnswerFolder;
         // Empty: the request's own name.
         std::string Answer;
+        // Called before it takes a request: a client may first say so, as by taking a flag away.
+        std::function<void()> BeforeTaking = {};
     };
 
     FolderClient(const std::string& folder, const std::string& requestName, const std::string& answerName);
