@@ -298,6 +298,12 @@ TEST_F(GPC, FailuresOfThePINLibraryEndTheSaleBeforeAnyRequest) {
     }
     // Only a working key that reads reaches the library.
     EXPECT_EQ(std::ranges::count(Calls(), '\n'), std::ssize(results));
+
+    // Another folder gives its own working key, but the library loaded from the first stays in use.
+    const std::string other = TestFolder("OtherAC");
+    WriteStrToFile(other + "workkey.001", "1122334455667788ABCD");
+    driver.Set("PathAC", other);
+    fails(-2001, failure + " (неверная длина рабочего ключа)");
 }
 
 TEST_F(GPC, ALibraryThatFillsItsBuffersIsReadToTheirSizes) {
