@@ -124,7 +124,8 @@ void TGPCMethods::WriteRequest() {
     });
     LogWriteMode("Создание файла запроса...");
     FailingByDefaultWith(kResultFileError, [&] {
-        // Before the request, so that the client never finds a request that it could not know to be withdrawable.
+        // First: a client quick to take the request then finds the flag to take away. Made after, the flag would say
+        // of a request that the client has already taken that it may still be withdrawn.
         client_->CreateFlag(FileName(kWithdrawable));
         client_->WriteRequest(record);
     });
