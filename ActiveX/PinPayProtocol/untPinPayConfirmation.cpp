@@ -85,9 +85,8 @@ void TPinPayConfirmation::RequestPrintChequeInfo() {
     LoggingFailure([&] {
         methods.Slip.SetCharLineLength(methods.ChequeCharLength);
         AddChequeInfo(methods.Slip, context_.Gateway.GetTerminalInfo(), std::exchange(chequeInfo_, {}));
-        LogWriteMode(methods.Slip.Text(), TLogMode::Plain);
         methods.NeedChequePrint = true;
-        context_.Host.PrintSlip();
+        context_.Host.PrintSlip(methods.Slip.Text());
     });
     methods.Slip.SetCharLineLength(width);
     methods.NeedChequePrint = false;

@@ -10,13 +10,11 @@ TSlip TPinPayContext::NewSlip() const {
 }
 
 void TPinPayContext::RequestPrintSlip(const TSlip& slip) const {
-    LogWriteMode("RequestPrintSlip:");
-    LogWriteMode(slip.Text(), TLogMode::Plain);
     Methods.Slip.Clear();
     Methods.Slip.AddHeader();
     Methods.Slip.Append(slip);
     Methods.Slip.AddFooter();
-    Host.PrintSlip();
+    Host.PrintSlip(slip.Text());
 }
 
 void TPinPayContext::SetServerTime(DATE time) const {

@@ -54,6 +54,8 @@
 #include "ActiveX/RUCOMProtocol/untRUCOMMethods.h"
 #include "ActiveX/RumbaProtocol/fmuRumbaShowProperties.h"
 #include "ActiveX/RumbaProtocol/untRumbaMethods.h"
+#include "ActiveX/RusStandartProtocol/fmuRusStandartShowProperties.h"
+#include "ActiveX/RusStandartProtocol/untRusStandartMethods.h"
 #include "ActiveX/SBProtocol/fmuSBShowProperties.h"
 #include "ActiveX/SBProtocol/untSBMethods.h"
 #include "ActiveX/SKAMProtocol/untSKAMMethods.h"
@@ -115,7 +117,8 @@ constexpr TProtocolEntry kEntries[] = {
      Form<TfrmAPShowProperties, TAPProperties>},
     {"Альфа-Банк (\"СофтКейс SKAM\")", 26, kUsesPaths | kUsesTimeout | kUsesKeyboardEntry, Host, Methods<TSKAMMethods>},
     {"Арком Arcus II", 22, kUsesPaths, Host, Methods<TArcusMethods>, Form<TfrmArcusShowProperties, TArcusProperties>},
-    {"Банк Русский Стандарт", 37, kUsesTimeout, DeviceWhenOverridden},
+    {"Банк Русский Стандарт", 37, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TRusStandartMethods>,
+     Form<TfrmRusStandartShowProperties, TRusStandartProperties>},
     {"Банк Санкт-Петербург", 11, kUsesPaths | kUsesTracksFormat, Host, Methods<TBSPMethods>,
      Form<TfrmBSPShowProperties, TBSPProperties>},
     {"Банковские Информационные Технологии", 2,

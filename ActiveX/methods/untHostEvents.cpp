@@ -74,7 +74,9 @@ void THostEvents::RequestDisplayShow(std::string_view value, double sum) const {
     LoggingFailure([&] { OleCall([&] { return Sink()->DisplayShow(StrToWideStr(value).Get(), sum); }); });
 }
 
-void THostEvents::PrintSlip() const {
+void THostEvents::PrintSlip(std::string_view loggedText) const {
+    LogWriteMode("RequestPrintSlip:");
+    LogWriteMode(loggedText, TLogMode::Plain);
     LoggingFailure([&] { OleCall([&] { return Sink()->PrintSlip(); }); });
     methods_.Slip.Clear();
 }

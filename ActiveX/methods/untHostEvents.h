@@ -52,8 +52,9 @@ public:
     std::optional<double> RequestSummDialog(const TSumQuestion& question) const;
     void RequestRegisterTransaction() const;
     void RequestDisplayShow(std::string_view value, double sum) const;
-    // The host reads the methods object's slip during the call. It is empty afterwards.
-    void PrintSlip() const;
+    // The host reads the methods object's slip during the call. It is empty afterwards. The log gets `loggedText`,
+    // which is the slip as far as it may be shown there.
+    void PrintSlip(std::string_view loggedText) const;
 
 private:
     TComPtr<IRemitraEvents> Sink() const;
