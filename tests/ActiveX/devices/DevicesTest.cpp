@@ -8,7 +8,7 @@ using namespace testing;
 
 namespace {
 
-constexpr int kNotSpoken = 37;
+constexpr int kNotSpoken = 8;
 constexpr int kTRPOS = 25;
 constexpr char kRoot[] = "\\Software\\Kelvor\\Remitra";
 

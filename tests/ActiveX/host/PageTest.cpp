@@ -35,7 +35,7 @@ constexpr char kFont[] = "Шрифт диалогов:";
 constexpr char kABG[] = "ABG-совместимые";
 constexpr char kOther[] = "Сбербанк";
 constexpr int kOtherID = 3;
-constexpr char kNotBuilt[] = "Банк Русский Стандарт";
+constexpr char kNotBuilt[] = "INPAS PULSAR EMV";
 
 struct Site : TImplements<TComObject, IPropertyPageSite> {
     STDMETHODIMP OnStatusChange(DWORD flags) override {
@@ -200,7 +200,7 @@ TEST_F(Page, TheOldProtocolComesBackWithItsSettingsAndCounters) {
 }
 
 TEST_F(Page, AProtocolThatIsNotBuiltIsRefusedAndLeavesTheList) {
-    ASSERT_EQ(driver.TrySet("Protocol", 37), -12);
+    ASSERT_EQ(driver.TrySet("Protocol", 8), -12);
     const std::string message = driver.Description() + "!";
     const std::string before = driver.GetText("DeviceSettings");
     Open();
