@@ -44,6 +44,8 @@
 #include "ActiveX/PENZCProtocol/untPENZCMethods.h"
 #include "ActiveX/PTSProtocol/fmuPTSShowProperties.h"
 #include "ActiveX/PTSProtocol/untPTSMethods.h"
+#include "ActiveX/PULSSAEMVProtocol/fmuPULSSAEMVShowProperties.h"
+#include "ActiveX/PULSSAEMVProtocol/untPULSSAEMVMethods.h"
 #include "ActiveX/PULSSAProtocol/fmuPULSSAShowProperties.h"
 #include "ActiveX/PULSSAProtocol/untPULSSAMethods.h"
 #include "ActiveX/PinPayProtocol/fmuPinPayShowProperties.h"
@@ -98,7 +100,8 @@ constexpr TProtocolEntry kEntries[] = {
      Methods<TCyberPlatMethods>, Form<TfrmCyberPlatShowProperties, TCyberPlatProperties>},
     {"e-port: Приём платежей", 27, kUsesTimeout | kUsesOperators, DeviceWhenOverridden, Methods<TEPORTMethods>,
      Form<TfrmEPORTShowProperties, TEPORTProperties>},
-    {"INPAS PULSAR EMV", 8, 0, Host},
+    {"INPAS PULSAR EMV", 8, 0, Host, Methods<TPULSSAEMVMethods>,
+     Form<TfrmPULSSAEMVShowProperties, TPULSSAEMVProperties>},
     {"INPAS PULSAR файловый", 6,
      kUsesPaths | kUsesTracksFormat | kUsesTimeout | kUsesIdentification | kUsesKeyboardEntry, DeviceWhenOverridden,
      Methods<TPULSSAMethods>, Form<TfrmPULSSAShowProperties, TPULSSAProperties>},

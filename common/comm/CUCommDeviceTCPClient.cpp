@@ -100,21 +100,39 @@ bool TCommDeviceTCPClient::SetSendBufferSize(int size) {
     return setsockopt(Socket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&size), sizeof size) == 0;
 }
 
+std::optional<int> TCommDeviceTCPClient::SendBufferSize() const {
+    RequireOpen();
+    int size = 0;
+    int length = sizeof size;
+    if (getsockopt(Socket(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<char*>(&size), &length) != 0) return {};
+    return size;
+}
+
 std::string TCommDeviceTCPClient::Read(int count) {
     RequireOpen();
     std::string data(std::max(count, 0), '\0');
     int total = 0;
-    for (int receipt = 0; receipt < kMaxReceipts && total < count; ++receipt) {
-        const int received = recv(Socket(), &data[total], count - total, 0);
-        if (received == SOCKET_ERROR) HandleSocketError(WSAGetLastError(), TOnTimeout::Stay);
-        if (received == 0) {
-            Close();
-            RaiseSocketError(std::string(kTextNoLink) + ": сервер разорвал соединение", true, kErrorNoLink);
-        }
-        total += received;
-    }
+    for (int receipt = 0; receipt < kMaxReceipts && total < count; ++receipt)
+        total += Receive(&data[total], count - total);
     data.resize(total);
     return data;
+}
+
+std::string TCommDeviceTCPClient::ReadSome(int most) {
+    RequireOpen();
+    std::string data(std::max(most, 0), '\0');
+    data.resize(most > 0 ? Receive(data.data(), most) : 0);
+    return data;
+}
+
+int TCommDeviceTCPClient::Receive(char* buffer, int count) {
+    const int received = recv(Socket(), buffer, count, 0);
+    if (received == SOCKET_ERROR) HandleSocketError(WSAGetLastError(), TOnTimeout::Stay);
+    if (received == 0) {
+        Close();
+        RaiseSocketError(std::string(kTextNoLink) + ": сервер разорвал соединение", true, kErrorNoLink);
+    }
+    return received;
 }
 
 int TCommDeviceTCPClient::Write(std::string_view data) {

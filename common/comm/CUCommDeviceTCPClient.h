@@ -2,6 +2,8 @@
 // the error's Repeat says so.
 #pragma once
 
+#include <optional>
+
 #include "common/comm/CUCommDevice.h"
 #include "common/comm/CUSockets.h"
 
@@ -29,6 +31,11 @@ public:
     // The socket's send buffer, which a terminal may want at the size of one packet, or at 0 so that each write goes
     // out at once. False when the socket refuses it; WSAGetLastError says why.
     bool SetSendBufferSize(int size);
+    // Nothing when the socket does not tell; WSAGetLastError says why.
+    std::optional<int> SendBufferSize() const;
+
+    // One receipt of at most `most` bytes, for a caller that has seen data waiting. Throws as Read does.
+    std::string ReadSome(int most);
 
     // Whether data, or the server's close, can be read.
     bool WaitForData(int milliseconds);
@@ -45,6 +52,8 @@ private:
     void UpdateTimeouts();
     // The result of select().
     int SelectReadable(int milliseconds) const;
+    // One recv(); the connection's end throws.
+    int Receive(char* buffer, int count);
     [[noreturn]] void HandleSocketError(int code, TOnTimeout onTimeout);
 
     TWinSock winSock_;
