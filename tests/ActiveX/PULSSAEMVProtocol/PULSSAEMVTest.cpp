@@ -18,6 +18,7 @@ enum { kSale, kRefund, kCancelSale, kCancelRefund };
 const std::string kKey = "123456,12345,000000001234";
 const std::string kWait = Frame(Field(0x19, "21"));
 const std::string kSlipFields = "0xDF^Терминал^00012345~0xE1^^Visa";
+constexpr char kHeader[] = "      МАГАЗИН       \r\n";
 
 // The request with its moment, which is the driver's present one, as "NOW" and without its CRC, which must be right.
 std::string Taken(const std::string& request) {
@@ -187,3 +188,273 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(PULSSAEMV, kPULSSAEMV);
+
+namespace {
+
+using Socket = TOwner<SOCKET, closesocket, -1>;
+
+int FreePort() {
+    const Socket probe(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{.sin_family = AF_INET};
+    bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int size = sizeof address;
+    getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+}
+
+Socket ConnectFrom(const std::string& from, int port) {
+    Socket client(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in local{.sin_family = AF_INET};
+    local.sin_addr.s_addr = inet_addr(from.c_str());
+    EXPECT_EQ(bind(client.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
+    sockaddr_in remote{.sin_family = AF_INET, .sin_port = htons(port)};
+    remote.sin_addr.s_addr = inet_addr("127.0.0.1");
+    EXPECT_EQ(connect(client.Get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote), 0) << WSAGetLastError();
+    return client;
+}
+
+// Up to `count` bytes within the time; an empty text when the other side closed first.
+std::optional<std::string> ReadWithin(const Socket& client, size_t count, int milliseconds) {
+    std::string data;
+    for (const auto end = GetTickCount64() + milliseconds; data.size() < count && GetTickCount64() < end;) {
+        fd_set readable{1, {client.Get()}};
+        timeval pause{0, 50'000};
+        if (select(0, &readable, nullptr, nullptr, &pause) <= 0) continue;
+        char buffer[256];
+        const int received = recv(client.Get(), buffer, std::min(sizeof buffer, count - data.size()), 0);
+        if (received <= 0) return data.empty() ? std::optional<std::string>("") : data;
+        data.append(buffer, received);
+    }
+    if (data.empty()) return std::nullopt;
+    return data;
+}
+
+size_t Count(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at) ++count;
+    return count;
+}
+
+void Send(const Socket& client, std::string_view data) {
+    send(client.Get(), data.data(), data.size(), 0);
+}
+
+}  // namespace
+
+TEST_F(PULSSAEMV, RefundsAndCancellationsNameTheEarlierTransaction) {
+    const std::string named = Field(0x0D, "123456") + Field(0x0E, "000000001234");
+    const std::string head = Field(0x00, "12345");
+    const std::string card = Field(0x04, "810") + Field(0x08, "3");
+    const struct {
+        int Operation;
+        const char* CancelAddTrans;
+        std::string Fields;
+    } cases[] = {
+        {kRefund, "0", head + card + named + Tail("29", "0")},
+        {kCancelSale, "0", head + Field(0x01, "12345") + card + named + Tail("4", "1") + Field(0x22, "1")},
+        // Sent as a payment, which names nothing.
+        {kCancelRefund, "0", head + card + Tail("1", "2")},
+        {kCancelRefund, "9", head + Field(0x01, "12345") + card + named + Tail("4", "3") + Field(0x22, "29")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(Format("%d under %s", row.Operation, row.CancelAddTrans));
+        driver.SetProtocolSettings({{"CancelAddTrans", row.CancelAddTrans}});
+        bank.Expect({.Answers = {Approval()}});
+        ASSERT_EQ(driver.Authorize(row.Operation, 123.45, {{"ReferenceNumber", kKey}}), 0) << driver.Description();
+        EXPECT_EQ(driver.GetBool("NeedReferenceNumber"), std::string(row.Fields).find(named) != std::string::npos);
+        ASSERT_THAT(bank.Exchanges().back().Requests, SizeIs(1));
+        EXPECT_EQ(Taken(bank.Exchanges().back().Requests[0]), Request(row.Fields));
+        EXPECT_EQ(driver.GetText("ReferenceNumber"), kKey);
+    }
+}
+
+TEST_F(PULSSAEMV, AcknowledgementsAndRepeats) {
+    std::string damaged = Approval();
+    damaged[10] ^= 1;
+    const struct {
+        const char* Name;
+        const char* NAKCount;
+        PulsarServer::Script Script;
+        int Code;
+        size_t Requests;
+        std::string Replies;
+    } cases[] = {
+        {"a NAKed request is sent again", "3", {.RequestReplies = {kNAK, kACK}, .Answers = {Approval()}}, 0, 2, {kACK}},
+        {"a request NAKed each time", "3", {.RequestReplies = {kNAK, kNAK, kNAK}}, -2007, 3, ""},
+        {"no request at all", "0", {.RequestReplies = "", .Answers = {Approval()}}, 0, 0, {kACK}},
+        {"a damaged answer is asked again", "3", {.Answers = {damaged, Approval()}}, 0, 1, {kNAK, kACK}},
+        {"an answer damaged each time", "2", {.Answers = {damaged, damaged, damaged}}, -2007, 1, {kNAK, kNAK}},
+        // Each pause is longer than half the time-out, so the answer comes after the first time-out.
+        {"a wait message restarts the time-out",
+         "3",
+         {.Answers = {kWait, Approval()}, .PauseMs = 1200},
+         0,
+         1,
+         {kACK, kACK}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        driver.SetProtocolSettings({{"NAKCount", row.NAKCount}});
+        const auto before = driver.ProtocolSettings().Value("MsgNumberECR");
+        bank.Expect(row.Script);
+        EXPECT_EQ(driver.Authorize(kSale, 123.45), row.Code) << driver.Description();
+        const PulsarServer::Seen seen = bank.Exchanges().back();
+        ASSERT_THAT(seen.Requests, SizeIs(row.Requests));
+        for (const std::string& request : seen.Requests) EXPECT_EQ(Taken(request), Taken(seen.Requests[0]));
+        // The end of the exchange, whatever came before.
+        EXPECT_EQ(seen.Replies + seen.Tail, row.Replies + kEOT);
+        // A failed exchange is not counted.
+        EXPECT_EQ(driver.ProtocolSettings().Value("MsgNumberECR") == before, row.Code != 0);
+    }
+}
+
+TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
+    std::string padGot;
+    SerialLine pad([&](SerialLine::Connection& line) {
+        padGot = line.Read(7);
+        line.Write("\x06PADANS");
+        padGot += line.Read(65536);
+    });
+    const int terminalPort = FreePort();
+    driver.SetProtocolSettings({{"UsePinPad", "1"},
+                                {"PacketTimeOut", "20"},
+                                {"TerminalPort", std::to_string(terminalPort)},
+                                {"PINPadProps", Format("PortNumber=%d\2", pad.Number())}});
+    std::optional<std::string> strangerGot, serverGot;
+    bank.Expect({.Meanwhile =
+                     [&] {
+                         const Socket stranger = ConnectFrom("127.0.0.2", terminalPort);
+                         Send(stranger, "STRANGER");
+                         strangerGot = ReadWithin(stranger, 1, 5000);
+                         const Socket server = ConnectFrom("127.0.0.1", terminalPort);
+                         Send(server, "\x02PADREQ");
+                         serverGot = ReadWithin(server, 7, 5000);
+                     },
+                 .Answers = {Approval()}});
+    EXPECT_EQ(driver.Authorize(kSale, 123.45), 0) << driver.Description();
+    pad.Unplug();
+    // Closed at once, unread.
+    EXPECT_EQ(strangerGot, "");
+    EXPECT_EQ(serverGot, "\x06PADANS");
+    EXPECT_EQ(padGot, "\x02PADREQ");
+    EXPECT_THAT(driver.Log(), HasSubstr("Отклонено соединение с адреса 127.0.0.2"));
+}
+
+TEST_F(PULSSAEMV, ABridgeThatCannotStartFailsAndTheLinkStillCloses) {
+    SerialLine pad;
+    const int terminalPort = FreePort();
+    Socket taken(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(terminalPort)};
+    ASSERT_EQ(bind(taken.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    listen(taken.Get(), 1);
+    const struct {
+        int PortNumber;
+        int Code;
+        const char* Description;
+    } cases[] = {
+        // The serial device's own failure.
+        {33, -3, "Порт недоступен ("},
+        {pad.Number(), -2007, "Ошибка связи с сервером (10048 "},
+    };
+    for (size_t ended = 1; const auto& row : cases) {
+        SCOPED_TRACE(row.PortNumber);
+        driver.SetProtocolSettings({{"UsePinPad", "1"},
+                                    {"TerminalPort", std::to_string(terminalPort)},
+                                    {"PINPadProps", Format("PortNumber=%d\2", row.PortNumber)}});
+        EXPECT_EQ(driver.Authorize(kSale, 123.45), row.Code);
+        EXPECT_THAT(driver.Description(), StartsWith(row.Description));
+        EXPECT_THAT(bank.Exchanges(), IsEmpty());
+        EXPECT_EQ(Count(driver.Log(), "Сервер ПИН-пада: COM-порт успешно закрыт. Сервер закрыт."), ended);
+        EXPECT_EQ(Count(driver.Log(), "Сервер Pulsar EMV: Закрываем и разрушаем полосу прогресса"), ended++);
+    }
+}
+
+TEST_F(PULSSAEMV, AnInvitationWaitOfAThousandOrMoreIsInMilliseconds) {
+    driver.SetProtocolSettings({{"ENQTimeOut", "1500"}, {"ENQCount", "1"}});
+    bank.Expect({.Invites = false});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(driver.Authorize(kSale, 123.45), -2007);
+    EXPECT_EQ(driver.Description(), "Ошибка связи с сервером (Не удалось установить соединение)");
+    EXPECT_THAT(std::chrono::steady_clock::now() - start,
+                AllOf(Ge(std::chrono::milliseconds(1400)), Le(std::chrono::seconds(5))));
+    EXPECT_EQ(bank.Requests(), 0);
+}
+
+TEST_F(PULSSAEMV, SlipsInBothLayouts) {
+    const std::string pinEntered = Field(0x09, "1");
+    const struct {
+        const char* Name;
+        const char* TypeAddText;
+        std::string Answer;
+        std::string Slip;
+    } cases[] = {
+        {"the host's lines alone", "1", Approval(),
+         "      МАГАЗИН       \r\n"
+         "Терминал    00012345\r\n"
+         "0xE1            Visa\r\n"
+         "\r\n"
+         "      Спасибо       \r\n"},
+        // Ends as the approval of the table of failures but for its signatures.
+        {"a PIN instead of signatures", "0", Approval(pinEntered),
+         "123456,,000000001234\r\n"
+         "КОД ОТВЕТА      1,00\r\n"
+         "\r\n"
+         "     ПИН ВВЕДЕН     \r\n"
+         "      Спасибо       \r\n"},
+        {"the host's text, and no moment", "0",
+         Frame(Field(0x0D, "123456") + Field(0x13, "ОДОБРЕНО БАНКОМ ЭМИТЕНТОМ") + Field(0x27, "1") + pinEntered),
+         "      МАГАЗИН       \r\n"
+         " ID терм.: 00000001 \r\n"
+         "\r\n"
+         "  Операция № 00003  \r\n"
+         "Время проц.центра:  \r\n"
+         "   01.01.00 00:00:00\r\n"
+         "Номер карты:        \r\n"
+         "\r\n"
+         "\r\n"
+         "ОПЛАТА    123.45 руб\r\n"
+         "\r\n"
+         "  ОДОБРЕНО БАНКОМ   \r\n"
+         "     ЭМИТЕНТОМ      \r\n"
+         "\r\n"
+         "Код авторизации:    \r\n"
+         "              123456\r\n"
+         "Ссыл. номер:        \r\n"
+         "            123456,,\r\n"
+         "КОД ОТВЕТА        1,\r\n"
+         "\r\n"
+         "      Спасибо       \r\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        driver.SetProtocolSettings({{"TypeAddText", row.TypeAddText}});
+        bank.Expect({.Answers = {row.Answer}});
+        ASSERT_EQ(driver.Authorize(kSale, 123.45), 0) << driver.Description();
+        const std::string slip = driver.GetText("TextStr");
+        // A row without the header gives the slip's end.
+        EXPECT_EQ(
+            row.Slip.starts_with(kHeader) ? slip : slip.substr(slip.size() - std::min(slip.size(), row.Slip.size())),
+            row.Slip);
+    }
+}
+
+TEST_F(PULSSAEMV, TheFormRaisesValuesBelowTheirLeastAndLendsThePadOnlyWhenChecked) {
+    driver.Set({{"DialogFontName", "Liberation Sans"}, {"DialogFontSize", 14}});
+    driver.SetProtocolSettings({{"PacketTimeOut", "2"}, {"ENQTimeOut", "0"}, {"NAKCount", "5"}, {"UsePinPad", "-1"}});
+    bool padEnabled = false, padEnabledUnticked = true;
+    driver.Operator.Expect("Параметры АС \"INPAS PULSAR EMV\"")
+        .Check("Таймаут передачи пакета, с:", "45")
+        .Check("Пауза между приглашениями, с:", "1")
+        .Check("Кол-во повторов передачи:", "5")
+        .Do([&](const Dialog& form) { padEnabled = form.Enabled("PIN-пад..."); })
+        .Tick("Работа с PIN-падом", false)
+        .Do([&](const Dialog& form) { padEnabledUnticked = form.Enabled("PIN-пад..."); })
+        .Press("OK");
+    EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
+    EXPECT_TRUE(padEnabled);
+    EXPECT_FALSE(padEnabledUnticked);
+    const TStringList stored = driver.ProtocolSettings();
+    for (const auto& [name, value] : {std::pair{"PacketTimeOut", "45"}, {"ENQTimeOut", "1"}, {"UsePinPad", "0"}}) {
+        EXPECT_EQ(stored.Value(name), value) << name;
+    }
+}

@@ -25,6 +25,8 @@ public:
         // While the till waits for the answer.
         std::function<void()> Meanwhile;
         std::vector<std::string> Answers;
+        // Before each answer.
+        int PauseMs = 0;
         // Closes the connection after its answers, without waiting for the till's reply to the last.
         bool Hangs = false;
     };
@@ -90,6 +92,7 @@ private:
         }
         if (script.Meanwhile) script.Meanwhile();
         for (const std::string& answer : script.Answers) {
+            Sleep(script.PauseMs);
             connection.Write(answer);
             if (!script.Hangs) seen.Replies += connection.Read(1);
         }
