@@ -224,22 +224,21 @@ std::optional<char> TPulsServer::ReadByte(int milliseconds, bool raise) {
         Log("Ошибка! Нет соединения (3)");
         RaiseLinkError();
     }
-    for (int poll = 0; poll < Polls(milliseconds); ++poll) {
+    bool lost = false;
+    for (int poll = 0; poll < Polls(milliseconds) && !lost; ++poll) {
         DispatchNotice();
         try {
-            if (socket_.IsOpen() && !socket_.WaitForData(kPollMs)) continue;
-            if (socket_.IsOpen()) {
-                Log("Запрос данных");
-                const std::string byte = socket_.Read(1);
-                Log("Получен байт данных");
-                return byte.at(0);
-            }
+            lost = !socket_.IsOpen();
+            if (lost || !socket_.WaitForData(kPollMs)) continue;
+            Log("Запрос данных");
+            const std::string byte = socket_.Read(1);
+            Log("Получен байт данных");
+            return byte.at(0);
         } catch (const std::exception&) {
+            lost = true;
         }
-        Log("Ошибка! Нет соединения (4)");
-        Failed(raise);
-        return std::nullopt;
     }
+    if (lost) Log("Ошибка! Нет соединения (4)");
     Failed(raise);
     return std::nullopt;
 }

@@ -18,6 +18,8 @@ constexpr char kEOT = 0x04;
 
 class PulsarServer {
 public:
+    static constexpr int kPieceGapMs = 150;
+
     struct Script {
         bool Invites = true;
         // One byte for each request that it takes.
@@ -93,7 +95,10 @@ private:
         if (script.Meanwhile) script.Meanwhile();
         for (const std::string& answer : script.Answers) {
             Sleep(script.PauseMs);
-            connection.Write(answer);
+            // In two pieces, as TCP may hand it over.
+            connection.Write(answer.substr(0, 2));
+            Sleep(kPieceGapMs);
+            connection.Write(answer.substr(2));
             if (!script.Hangs) seen.Replies += connection.Read(1);
         }
         if (script.Hangs) connection.EndWriting();
