@@ -309,10 +309,13 @@ TEST_F(PULSSAEMV, AcknowledgementsAndRepeats) {
 }
 
 TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
+    constexpr int kSales = 2;
     std::string padGot;
     SerialLine pad([&](SerialLine::Connection& line) {
-        padGot = line.Read(7);
-        line.Write("\x06PADANS");
+        for (int sale = 0; sale < kSales; ++sale) {
+            padGot += line.Read(7);
+            line.Write("\x06PADANS");
+        }
         padGot += line.Read(65536);
     });
     const int terminalPort = FreePort();
@@ -320,23 +323,30 @@ TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
                                 {"PacketTimeOut", "20"},
                                 {"TerminalPort", std::to_string(terminalPort)},
                                 {"PINPadProps", Format("PortNumber=%d\2", pad.Number())}});
-    std::optional<std::string> strangerGot, serverGot;
-    bank.Expect({.Meanwhile =
-                     [&] {
-                         const Socket stranger = ConnectFrom("127.0.0.2", terminalPort);
-                         Send(stranger, "STRANGER");
-                         strangerGot = ReadWithin(stranger, 1, 5000);
-                         const Socket server = ConnectFrom("127.0.0.1", terminalPort);
-                         Send(server, "\x02PADREQ");
-                         serverGot = ReadWithin(server, 7, 5000);
-                     },
-                 .Answers = {Approval()}});
-    EXPECT_EQ(driver.Authorize(kSale, 123.45), 0) << driver.Description();
+    // The second sale listens again where the first has just closed its connections.
+    for (int sale = 0; sale < kSales; ++sale) {
+        SCOPED_TRACE(sale);
+        std::optional<std::string> strangerGot, serverGot;
+        Socket server;
+        bank.Expect({.Meanwhile =
+                         [&] {
+                             const Socket stranger = ConnectFrom("127.0.0.2", terminalPort);
+                             Send(stranger, "STRANGER");
+                             strangerGot = ReadWithin(stranger, 1, 5000);
+                             // Kept until the bridge closes it.
+                             server = ConnectFrom("127.0.0.1", terminalPort);
+                             Send(server, "\x02PADREQ");
+                             serverGot = ReadWithin(server, 7, 5000);
+                         },
+                     .Answers = {Approval()}});
+        EXPECT_EQ(driver.Authorize(kSale, 123.45), 0) << driver.Description();
+        // Closed at once, unread.
+        EXPECT_EQ(strangerGot, "");
+        EXPECT_EQ(serverGot, "\x06PADANS");
+        EXPECT_EQ(ReadWithin(server, 1, 5000), "") << "The bridge keeps its connection after the sale";
+    }
     pad.Unplug();
-    // Closed at once, unread.
-    EXPECT_EQ(strangerGot, "");
-    EXPECT_EQ(serverGot, "\x06PADANS");
-    EXPECT_EQ(padGot, "\x02PADREQ");
+    EXPECT_EQ(padGot, "\x02PADREQ\x02PADREQ");
     EXPECT_THAT(driver.Log(), HasSubstr("Отклонено соединение с адреса 127.0.0.2"));
 }
 
