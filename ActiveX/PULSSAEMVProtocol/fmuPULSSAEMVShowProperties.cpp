@@ -11,7 +11,11 @@ TfrmPULSSAEMVShowProperties::TfrmPULSSAEMVShowProperties(TPULSSAEMVProperties& s
     Limited("Таймаут передачи пакета, с:", settings.PacketTimeOut, 45, 3);
     Limited("Таймаут подтверждения приема, с:", settings.ASKTimeOut, 5, 2);
     Limited("Кол-во повторов передачи:", settings.NAKCount, 3, 1);
-    Limited("Пауза между приглашениями, с:", settings.ENQTimeOut, 1, 1);
+    // Older settings hold the pause in milliseconds; the form shows and stores seconds.
+    auto& pause = Row<TKmxIntNumberEdit>("Пауза между приглашениями, с:", 1, 9);
+    pause.IntDecimals = 1;
+    Bind([&pause, &settings] { pause.SetValue(settings.InvitationMs() / 1000); },
+         [&pause, &settings] { settings.ENQTimeOut = pause.Value(); });
     Limited("Кол-во сигналов приглашения:", settings.ENQCount, 5, 2);
 
     Group("Параметры кассы");

@@ -448,13 +448,15 @@ TEST_F(PULSSAEMV, SlipsInBothLayouts) {
     }
 }
 
-TEST_F(PULSSAEMV, TheFormRaisesValuesBelowTheirLeastAndLendsThePadOnlyWhenChecked) {
+TEST_F(PULSSAEMV, TheFormRaisesValuesBelowTheirLeastShowsThePauseInSecondsAndLendsThePadOnlyWhenChecked) {
     driver.Set({{"DialogFontName", "Liberation Sans"}, {"DialogFontSize", 14}});
-    driver.SetProtocolSettings({{"PacketTimeOut", "2"}, {"ENQTimeOut", "0"}, {"NAKCount", "5"}, {"UsePinPad", "-1"}});
+    driver.SetProtocolSettings(
+        {{"PacketTimeOut", "2"}, {"ENQTimeOut", "4000"}, {"NAKCount", "5"}, {"UsePinPad", "-1"}});
     bool padEnabled = false, padEnabledUnticked = true;
     driver.Operator.Expect("Параметры АС \"INPAS PULSAR EMV\"")
         .Check("Таймаут передачи пакета, с:", "45")
-        .Check("Пауза между приглашениями, с:", "1")
+        // An older pause in milliseconds is shown in seconds.
+        .Check("Пауза между приглашениями, с:", "4")
         .Check("Кол-во повторов передачи:", "5")
         .Do([&](const Dialog& form) { padEnabled = form.Enabled("PIN-пад..."); })
         .Tick("Работа с PIN-падом", false)
@@ -464,7 +466,7 @@ TEST_F(PULSSAEMV, TheFormRaisesValuesBelowTheirLeastAndLendsThePadOnlyWhenChecke
     EXPECT_TRUE(padEnabled);
     EXPECT_FALSE(padEnabledUnticked);
     const TStringList stored = driver.ProtocolSettings();
-    for (const auto& [name, value] : {std::pair{"PacketTimeOut", "45"}, {"ENQTimeOut", "1"}, {"UsePinPad", "0"}}) {
+    for (const auto& [name, value] : {std::pair{"PacketTimeOut", "45"}, {"ENQTimeOut", "4"}, {"UsePinPad", "0"}}) {
         EXPECT_EQ(stored.Value(name), value) << name;
     }
 }
