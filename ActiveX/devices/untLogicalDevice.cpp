@@ -13,7 +13,6 @@ TLogicalDevice::TLogicalDevice(int deviceNumber, int protocol, const TComPtr<IRe
 void TLogicalDevice::SetProtocol(int id) {
     if (methods_ && id == settings_.Protocol) return;
     const TProtocolEntry& entry = FindProtocol(id);
-    if (!entry.MethodsClass) throw EErrorDrv(kResultNotSupported);
 
     auto methods = entry.MethodsClass(deviceNumber_);
     methods->SetProtocolEntry(entry);

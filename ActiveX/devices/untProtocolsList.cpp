@@ -173,6 +173,9 @@ constexpr TProtocolEntry kEntries[] = {
      Methods<TEECMethods>, Form<TfrmEECShowProperties, TEECProperties>},
 };
 
+// Every system of the list is spoken: a device can be made for any of them.
+static_assert(std::ranges::all_of(kEntries, [](const TProtocolEntry& entry) { return entry.MethodsClass != nullptr; }));
+
 }  // namespace
 
 constinit const std::span<const TProtocolEntry> ProtocolCatalogue = kEntries;

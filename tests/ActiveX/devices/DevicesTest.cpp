@@ -8,7 +8,8 @@ using namespace testing;
 
 namespace {
 
-constexpr int kNotSpoken = 8;
+// No system of the list has this number.
+constexpr int kUnknown = 40;
 constexpr int kTRPOS = 25;
 constexpr char kRoot[] = "\\Software\\Kelvor\\Remitra";
 
@@ -55,10 +56,8 @@ TEST(Devices, RefusedSettingsChangeNothing) {
     Driver driver;
     const std::string before = driver.GetText("DevicesSettings");
     const std::tuple<const char*, TVariant, int> cases[] = {
-        {"Protocol", 40, -1000},
+        {"Protocol", kUnknown, -1000},
         {"Protocol", -1, -1000},
-        {"Protocol", kNotSpoken, -12},
-        {"DeviceSettings", Format("DeviceName=x\r\nProtocol=%d", kNotSpoken), -12},
         {"PathDB", "", -1001},
         {"PathAC", "", -1002},
         {"PathAC", "C:\\Temp\\DB\\", -1011},
@@ -136,7 +135,7 @@ TEST(Devices, InvalidValuesInATextTakeTheirFallbacks) {
 }
 
 TEST(Devices, ADeviceThatDoesNotLoadIsSparedUntilTheListIsReplaced) {
-    RegWriteInteger(Key(1), "Protocol", kNotSpoken);
+    RegWriteInteger(Key(1), "Protocol", kUnknown);
     RegWriteInteger(Key(2), "SlipNumberSale", 5);
     Driver driver;
     EXPECT_THAT(driver.Log(), HasSubstr("Устройство 1 не загружено"));
@@ -144,7 +143,7 @@ TEST(Devices, ADeviceThatDoesNotLoadIsSparedUntilTheListIsReplaced) {
     driver.Set("DeviceSettings", "DeviceNumber=1");
     driver.Reopen();
     EXPECT_THAT(Numbers(driver), ElementsAre(2, 3));
-    EXPECT_EQ(RegReadInteger(Key(1), "Protocol", 0), kNotSpoken);
+    EXPECT_EQ(RegReadInteger(Key(1), "Protocol", 0), kUnknown);
 
     driver.Set("DevicesSettings", "Count=1\r\nDeviceNumber0=3");
     driver.Reopen();
@@ -152,7 +151,7 @@ TEST(Devices, ADeviceThatDoesNotLoadIsSparedUntilTheListIsReplaced) {
 }
 
 TEST(Devices, ASparedCurrentDeviceStaysTheStoredCurrentOne) {
-    RegWriteInteger(Key(2), "Protocol", kNotSpoken);
+    RegWriteInteger(Key(2), "Protocol", kUnknown);
     RegWriteInteger(kRoot, "CurrentDeviceNumber", 2);
     Driver driver;
     EXPECT_EQ(driver.GetInt("CurrentDeviceNumber"), 1);
@@ -222,16 +221,6 @@ TEST(Devices, CountersAndProtocolSettingsFollowANewNumber) {
     EXPECT_EQ(RegReadInteger(Key(5), "SlipNumberSale", 0), 41);
     EXPECT_EQ(RegReadInteger(Key(5), "TransNum", 0), 7);
     EXPECT_EQ(driver.ProtocolSettings().Value("CodePage"), "0");
-}
-
-TEST(Devices, AFailedWriteOfTheListCostsNoStoredDevice) {
-    Driver driver;
-    driver.Set("DevicesSettings", "Count=3");
-    EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
-    EXPECT_EQ(driver.TrySet("DevicesSettings", Format("Count=3\r\nProtocol1=%d", kNotSpoken)), -12);
-    EXPECT_THAT(Numbers(driver), ElementsAre(1));
-    driver.Reopen();
-    EXPECT_THAT(Numbers(driver), ElementsAre(1, 2, 3));
 }
 
 TEST(Devices, AListedHostStartsEmptyAndLeavesTheDeviceKeysAlone) {

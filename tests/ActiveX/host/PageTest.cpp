@@ -35,7 +35,6 @@ constexpr char kFont[] = "Шрифт диалогов:";
 constexpr char kABG[] = "ABG-совместимые";
 constexpr char kOther[] = "Сбербанк";
 constexpr int kOtherID = 3;
-constexpr char kNotBuilt[] = "INPAS PULSAR EMV";
 
 struct Site : TImplements<TComObject, IPropertyPageSite> {
     STDMETHODIMP OnStatusChange(DWORD flags) override {
@@ -197,23 +196,6 @@ TEST_F(Page, TheOldProtocolComesBackWithItsSettingsAndCounters) {
     Close();
     EXPECT_EQ(driver.GetInt("Protocol"), kOtherID);
     EXPECT_EQ(driver.GetText("DeviceSettings"), applied);
-}
-
-TEST_F(Page, AProtocolThatIsNotBuiltIsRefusedAndLeavesTheList) {
-    ASSERT_EQ(driver.TrySet("Protocol", 8), -12);
-    const std::string message = driver.Description() + "!";
-    const std::string before = driver.GetText("DeviceSettings");
-    Open();
-    op.Expect(message).Press("OK");
-    ChooseProtocolAndLeave(kNotBuilt);
-    EXPECT_EQ(form.Value(kProtocols), kABG);
-    EXPECT_TRUE(form.Enabled(kTracks));
-
-    form.Choose(kProtocols, kNotBuilt);
-    op.Expect(message).Press("OK");
-    EXPECT_EQ(page->Apply(), E_FAIL);
-    EXPECT_EQ(page->Apply(), S_OK);
-    EXPECT_EQ(driver.GetText("DeviceSettings"), before);
 }
 
 TEST_F(Page, ControlsFollowTheChosenProtocol) {
