@@ -18,8 +18,10 @@
 namespace {
 
 // Asking for the file's size costs as much as writing a line, so what other processes have added is looked at only
-// after this many bytes of our own.
+// after this many bytes of our own. Opening the name to see whether another process has moved the file aside costs as
+// much as a hundred lines, and is done more rarely still: until then our lines go on into the file put aside, in order.
 constexpr int kMeasureEvery = 4096;
+constexpr int kLookForMoveEvery = 64 * 1024;
 constexpr int kElapsedWidth = 10;
 constexpr int kRoomForColumns = 64;
 
@@ -47,7 +49,7 @@ void TKmxLog::SetActive(bool active) {
     if (!active) return;
     // With the right to append alone, Windows puts each line at the end, whatever other processes write meanwhile.
     stream_.emplace(Path(), OPEN_ALWAYS, GENERIC_READ | FILE_APPEND_DATA, ShareMode);
-    size_ = measureAt_ = 0;
+    size_ = measureAt_ = lookForMoveAt_ = 0;
     LastElapsedValue = 0;
     if (HeaderOnOpen) WriteHeader();
 }
@@ -106,8 +108,10 @@ std::int64_t TKmxLog::Append(std::string_view data) {
     if (!rotating_) newSinceRotation_ = false;
     // What decides on a rotation is measured, and in the file that the name stands for now.
     if (size_ >= measureAt_ || size_ > MaxSize) {
-        if (!FollowMovedFile()) size_ = stream_->Seek(0, FILE_END);
+        const bool look = size_ >= lookForMoveAt_ || size_ > MaxSize;
+        if (!(look && FollowMovedFile())) size_ = stream_->Seek(0, FILE_END);
         measureAt_ = size_ + kMeasureEvery;
+        if (look) lookForMoveAt_ = size_ + kLookForMoveEvery;
     }
     return size_;
 }

@@ -53,6 +53,7 @@ private:
     std::optional<TKmxFileStream> stream_;
     std::int64_t size_ = 0;
     std::int64_t measureAt_ = 0;
+    std::int64_t lookForMoveAt_ = 0;
     std::string fileName_;
     double LastElapsedValue = 0;
     bool rotating_ = false;

@@ -99,7 +99,7 @@ TEST(Log, AWriterWhoseFileWasMovedAsideGoesOnInTheNewOne) {
     Open(*ours);
     Open(*theirs);
     ours->WriteLine("first", kLogEndLine | kLogNoIndent);
-    const std::string filling(theirs->MaxSize, 'x'), more(theirs->MaxSize, 'z'), last(5000, 'y');
+    const std::string filling(theirs->MaxSize, 'x'), more(theirs->MaxSize, 'z'), last(70'000, 'y');
     theirs->WriteLine(filling, kLogEndLine | kLogNoIndent);
     EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre("first", filling, "Log-файл переполнен"));
     // Once more, while ours still writes to the file that the first rotation put aside.
@@ -108,7 +108,7 @@ TEST(Log, AWriterWhoseFileWasMovedAsideGoesOnInTheNewOne) {
     theirs->WriteLine("theirs", kLogEndLine | kLogNoIndent);
     EXPECT_THAT(Lines("Old\\drv_old.log"), ElementsAre(more, "Log-файл переполнен"));
 
-    // The line that finds the file moved is the last in the old one.
+    // The line that finds the file moved, once ours has written enough to look, is the last in the old one.
     ours->WriteLine(last, kLogEndLine | kLogNoIndent);
     ours->WriteLine("ours", kLogEndLine | kLogNoIndent);
     EXPECT_THAT(Lines("drv.log"), ElementsAre("theirs", "ours"));
