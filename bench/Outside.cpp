@@ -2,6 +2,7 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Paths.h"
 #include "tests/standins/AuthLibLibrary.h"
 #include "tests/standins/CentreClient.h"
 #include "tests/standins/FolderClient.h"
@@ -13,9 +14,11 @@
 
 namespace {
 
-// The stand-ins that the tests find beside themselves are built among them.
+// The stand-ins that the tests find beside themselves are built among them. Several runs of the benchmark may go on
+// side by side, and a copy that another one is running cannot be written over: one that is already the same stays.
 void BringStandIn(const std::string& name) {
     const std::string built = GetModulePath() + "..\\tests\\" + name, copy = GetModulePath() + name;
+    if (FileExists(copy) && ReadFileToStr(copy) == ReadFileToStr(built)) return;
     if (!CopyFileA(built.c_str(), copy.c_str(), FALSE)) RaiseLastError(built + ": ");
 }
 
