@@ -2,7 +2,9 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Handles.h"
 #include "common/rtl/Paths.h"
+#include "common/rtl/ScopeExit.h"
 #include "tests/standins/AuthLibLibrary.h"
 #include "tests/standins/CentreClient.h"
 #include "tests/standins/FolderClient.h"
@@ -15,8 +17,11 @@
 namespace {
 
 // The stand-ins that the tests find beside themselves are built among them. Several runs of the benchmark may go on
-// side by side, and a copy that another one is running cannot be written over: one that is already the same stays.
+// side by side: they take turns, and a copy that is already the same stays, since another run may be using it.
 void BringStandIn(const std::string& name) {
+    const TKernelHandle turn(CreateMutexA(nullptr, FALSE, "Local\\RemitraBenchStandIns"));
+    if (!turn || WaitForSingleObject(turn.Get(), INFINITE) == WAIT_FAILED) RaiseLastError("");
+    const ScopeExit done([&] { ReleaseMutex(turn.Get()); });
     const std::string built = GetModulePath() + "..\\tests\\" + name, copy = GetModulePath() + name;
     if (FileExists(copy) && ReadFileToStr(copy) == ReadFileToStr(built)) return;
     if (!CopyFileA(built.c_str(), copy.c_str(), FALSE)) RaiseLastError(built + ": ");
