@@ -2,6 +2,7 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Handles.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
@@ -11,6 +12,9 @@
 #include "tests/standins/HttpServer.h"
 #include "tests/standins/PosLink.h"
 #include "tests/standins/PulsarFrames.h"
+#include "tests/standins/PulsarServer.h"
+#include "tests/standins/SerialLine.h"
+#include "tests/standins/TcpClient.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -132,6 +136,54 @@ private:
     int answerMs_;
 };
 
+// The PULSAR EMV server, reached over TCP, which meanwhile speaks to the PIN pad through the bridge that the driver
+// opens for the operation: the pad on its serial line answers each request that the server sends it.
+class TcpLinkWithBridge : public Outside {
+public:
+    explicit TcpLinkWithBridge(int answerMs) : Outside(driver_, CardSale()), answerMs_(answerMs) {
+        driver_.Set({{"EnablePINIdentif", false}, {"ResponseTimeout", 60}});
+        driver_.SetProtocolSettings({{"ServerIP", "127.0.0.1"},
+                                     {"KKMPort", std::to_string(server_.Port())},
+                                     {"UsePinPad", "1"},
+                                     {"TerminalPort", std::to_string(terminalPort_)},
+                                     {"PINPadProps", Format("PortNumber=%d\2", pad_.Number())},
+                                     {"PacketTimeOut", "20"},
+                                     {"TerminalID", "00000001"},
+                                     {"MerchNumber", "000000000000042"}});
+    }
+
+    void Before() override {
+        using pulsar::Field, pulsar::Frame;
+        const std::string approval =
+            Frame(Field(0x00, "12345") + Field(0x06, "20240305140509") + Field(0x0A, "427638******5678") +
+                  Field(0x0D, "123456") + Field(0x0E, "000000001234") + Field(0x0F, "00") + Field(0x17, "42") +
+                  Field(0x1B, "T0000001") + Field(0x1C, "M123") + Field(0x27, "1"));
+        server_.Expect({.Meanwhile =
+                            [this] {
+                                bridge_ = ConnectFrom("127.0.0.1", terminalPort_);
+                                Send(bridge_, "\x02PADREQ");
+                                EXPECT_EQ(ReadWithin(bridge_, 7, 5000), "\x06PADANS");
+                            },
+                        .Answers = {approval},
+                        .PauseMs = answerMs_});
+    }
+    void After() override {
+        Outside::After();
+        bridge_ = {};
+        server_.ForgetExchanges();
+    }
+
+private:
+    Driver driver_{8};
+    PulsarServer server_;
+    SerialLine pad_{[](SerialLine::Connection& line) {
+        while (line.Read(7).size() == 7) line.Write("\x06PADANS");
+    }};
+    TcpSocket bridge_;
+    const int terminalPort_ = FreePort();
+    int answerMs_;
+};
+
 // AbsolutPlat's server: one XML request over HTTPS for a payment, answered with its XML.
 class HttpsWithXml : public Outside {
 public:
@@ -168,12 +220,12 @@ std::unique_ptr<Outside> Make(int answerMs) {
 }  // namespace
 
 const std::vector<OutsideKind>& OutsideKinds() {
-    // A TCP link with a PIN pad's bridge (PULSAR EMV) takes its place here once that protocol is there.
     static const std::vector<OutsideKind> kinds{
         {"CentreProgram", "a centre's program (Golden Crown)", Make<CentreProgram>, 11},
         {"PolledLibrary", "a library polled (Citynet)", Make<PolledLibrary>, 51},
         {"ObjectWithEvents", "a COM object with events (Impexbank)", Make<ObjectWithEvents>, 51},
         {"FolderWithTwoWaits", "a folder with two waits (PULSAR)", Make<FolderWithTwoWaits>, 51},
+        {"TcpLinkWithBridge", "a TCP link with a PIN pad's bridge (PULSAR EMV)", Make<TcpLinkWithBridge>, 51},
         {"HttpsWithXml", "HTTPS with XML (AbsolutPlat)", Make<HttpsWithXml>, 51},
     };
     return kinds;

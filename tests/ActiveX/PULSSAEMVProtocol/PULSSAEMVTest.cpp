@@ -1,9 +1,10 @@
 #include <chrono>
 
 #include "common/rtl/Format.h"
-#include "tests/ActiveX/PULSSAEMVProtocol/PulsarServer.h"
 #include "tests/standins/PulsarFrames.h"
+#include "tests/standins/PulsarServer.h"
 #include "tests/standins/SerialLine.h"
+#include "tests/standins/TcpClient.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -191,52 +192,10 @@ JOIN_FAILURE_TABLE(PULSSAEMV, kPULSSAEMV);
 
 namespace {
 
-using Socket = TOwner<SOCKET, closesocket, -1>;
-
-int FreePort() {
-    const Socket probe(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    sockaddr_in address{.sin_family = AF_INET};
-    bind(probe.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int size = sizeof address;
-    getsockname(probe.Get(), reinterpret_cast<sockaddr*>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
-Socket ConnectFrom(const std::string& from, int port) {
-    Socket client(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    sockaddr_in local{.sin_family = AF_INET};
-    local.sin_addr.s_addr = inet_addr(from.c_str());
-    EXPECT_EQ(bind(client.Get(), reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
-    sockaddr_in remote{.sin_family = AF_INET, .sin_port = htons(port)};
-    remote.sin_addr.s_addr = inet_addr("127.0.0.1");
-    EXPECT_EQ(connect(client.Get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote), 0) << WSAGetLastError();
-    return client;
-}
-
-// Up to `count` bytes within the time; an empty text when the other side closed first.
-std::optional<std::string> ReadWithin(const Socket& client, size_t count, int milliseconds) {
-    std::string data;
-    for (const auto end = GetTickCount64() + milliseconds; data.size() < count && GetTickCount64() < end;) {
-        fd_set readable{1, {client.Get()}};
-        timeval pause{0, 50'000};
-        if (select(0, &readable, nullptr, nullptr, &pause) <= 0) continue;
-        char buffer[256];
-        const int received = recv(client.Get(), buffer, std::min(sizeof buffer, count - data.size()), 0);
-        if (received <= 0) return data.empty() ? std::optional<std::string>("") : data;
-        data.append(buffer, received);
-    }
-    if (data.empty()) return std::nullopt;
-    return data;
-}
-
 size_t Count(const std::string& text, std::string_view part) {
     size_t count = 0;
     for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at) ++count;
     return count;
-}
-
-void Send(const Socket& client, std::string_view data) {
-    send(client.Get(), data.data(), data.size(), 0);
 }
 
 }  // namespace
@@ -327,10 +286,10 @@ TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
     for (int sale = 0; sale < kSales; ++sale) {
         SCOPED_TRACE(sale);
         std::optional<std::string> strangerGot, serverGot;
-        Socket server;
+        TcpSocket server;
         bank.Expect({.Meanwhile =
                          [&] {
-                             const Socket stranger = ConnectFrom("127.0.0.2", terminalPort);
+                             const TcpSocket stranger = ConnectFrom("127.0.0.2", terminalPort);
                              Send(stranger, "STRANGER");
                              strangerGot = ReadWithin(stranger, 1, 5000);
                              // Kept until the bridge closes it.
@@ -353,7 +312,7 @@ TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
 TEST_F(PULSSAEMV, ABridgeThatCannotStartFailsAndTheLinkStillCloses) {
     SerialLine pad;
     const int terminalPort = FreePort();
-    Socket taken(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    TcpSocket taken(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(terminalPort)};
     ASSERT_EQ(bind(taken.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     listen(taken.Get(), 1);

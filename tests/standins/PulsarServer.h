@@ -59,6 +59,12 @@ public:
 
     int Port() const { return server_.Port(); }
 
+    // For a long run, which would otherwise keep every exchange.
+    void ForgetExchanges() {
+        const std::lock_guard lock(mutex_);
+        seen_.clear();
+    }
+
 private:
     static std::string ReadFrame(TcpServer::Connection& connection) {
         std::string frame = connection.Read(3);
