@@ -100,9 +100,8 @@ void TABGMethods::CreateSlip(int resultCode) {
     Slip.AddCentered("ID терм.: " + TerminalID);
     Slip.AddCentered(Format("Номер раб. места: %d", TerminalNumber));
     Slip.AddEmptyLine();
-    Slip.AddTwoColumnsWrap(MomentText("dd.mm.yy", TransDate, TransTime), SlipNumber ? SlipNumberText(SlipNumber) : "");
-    Slip.AddText(IsKeyboardEntry(AuthorizationType) ? "Клавиат. ввод карты" : "Ввод карты ридером");
-    Slip.AddTwoColumnsWrap(GetMaskedCardNumber(), CardType);
+    AddCardLines(Slip, MomentText("dd.mm.yy", TransDate, TransTime), SlipNumber, IsKeyboardEntry(AuthorizationType),
+                 GetMaskedCardNumber(), CardType);
     Slip.AddEmptyLine();
     AddOperationSum(Slip, OperationType, Sum);
     if (resultCode == kResultOk) {

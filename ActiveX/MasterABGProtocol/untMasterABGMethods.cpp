@@ -213,9 +213,8 @@ void TMasterABGMethods::AddCardSlip(int resultCode) {
     Slip.AddCentered("ID терм.: " + TerminalID);
     Slip.AddCentered("Торг. точка: " + MerchNumber);
     Slip.AddEmptyLine();
-    Slip.AddTwoColumnsWrap(MomentText("dd.mm.yy", TransDate, TransTime), SlipNumber ? SlipNumberText(SlipNumber) : "");
-    Slip.AddText(IsKeyboardEntry(AuthorizationType) ? "Клавиат. ввод карты" : "Ввод карты ридером");
-    Slip.AddTwoColumnsWrap(GetMaskedCardNumber(), CardType);
+    AddCardLines(Slip, MomentText("dd.mm.yy", TransDate, TransTime), SlipNumber, IsKeyboardEntry(AuthorizationType),
+                 GetMaskedCardNumber(), CardType);
     if (IsPINIdentification(AuthorizationType)) Slip.AddText("ПИН-код введён");
     Slip.AddEmptyLine();
     AddOperationSum(Slip, OperationType, Sum);

@@ -163,9 +163,8 @@ void TPULSSAMethods::CreateSlip(int resultCode) {
     Slip.AddHeader();
     Slip.AddCentered("ID терм.: " + settings_.TerminalID);
     Slip.AddEmptyLine();
-    Slip.AddTwoColumnsWrap(PulsarSlipMoment(TransDate, TransTime), SlipNumber ? SlipNumberText(SlipNumber) : "");
-    Slip.AddText(IsKeyboardEntry(AuthorizationType) ? "Клавиат. ввод карты" : "Ввод карты ридером");
-    Slip.AddTwoColumnsWrap(GetMaskedCardNumber(), CardType);
+    AddCardLines(Slip, PulsarSlipMoment(TransDate, TransTime), SlipNumber, IsKeyboardEntry(AuthorizationType),
+                 GetMaskedCardNumber(), CardType);
     Slip.AddEmptyLine();
     AddOperationSum(Slip, OperationType, Sum);
     if (resultCode == kResultOk) {

@@ -17,6 +17,13 @@ std::string MomentText(std::string_view datePattern, std::string_view date, std:
            FormatDateTime("hh:nn:ss", StrToTime(time));
 }
 
+void AddCardLines(TSlip& slip, std::string_view moment, int slipNumber, bool keyboardEntry, std::string_view maskedCard,
+                  std::string_view cardType) {
+    slip.AddTwoColumnsWrap(moment, slipNumber ? SlipNumberText(slipNumber) : "");
+    slip.AddText(keyboardEntry ? "Клавиат. ввод карты" : "Ввод карты ридером");
+    slip.AddTwoColumnsWrap(maskedCard, cardType);
+}
+
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {
     const auto index = static_cast<size_t>(operation);
     if (index < std::size(kCardOperations)) slip.AddTwoColumnsWrap(kCardOperations[index].Name, RoublesText(sum));

@@ -27,6 +27,10 @@ struct TReportOperation {
 inline constexpr TReportOperation kCardOperations[] = {
     {0, "ОПЛАТА"}, {1, "ВОЗВРАТ"}, {2, "ОТМЕНА ОПЛАТЫ"}, {3, "ОТМЕНА ВОЗВРАТА"}};
 
+// The card terminals' lines of a card: the moment with the slip's number where there is one, how the card was entered,
+// and its masked number with its type.
+void AddCardLines(TSlip& slip, std::string_view moment, int slipNumber, bool keyboardEntry, std::string_view maskedCard,
+                  std::string_view cardType);
 // "ОПЛАТА" or its like, and the sum. Only the four card operations have such a line.
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum);
 // How a slip of an approved card operation ends: the code, the reference where there is one, room for a signature,
