@@ -1,4 +1,5 @@
 // What repeated work leaves behind, and the size of the library.
+#include <cstdio>
 #include <cstdlib>
 
 #include "bench/Calls.h"
@@ -24,10 +25,17 @@ void MeasureGrowth(const std::string& work, int count, auto&& repeat) {
     // What is made once and kept, here or in Windows, is no growth.
     for (int i = 0; i < 3; ++i) repeat();
     const Usage before = MeasureUsage();
+    const auto handlesBefore = KernelHandleTypes();
     const double start = HighResolutionMs();
     for (int i = 0; i < count; ++i) repeat();
     const double seconds = (HighResolutionMs() - start) / 1000;
     const Usage after = MeasureUsage();
+    // Where handles grew, which they are, to tell whose they may be.
+    for (const auto& [handle, type] : KernelHandleTypes()) {
+        if (!handlesBefore.contains(handle) || handlesBefore.at(handle) != type) {
+            std::printf("%s: a new kernel handle %#x, %s\n", work.c_str(), handle, type.c_str());
+        }
+    }
 
     const Usage growth{.HeapBytes = after.HeapBytes - before.HeapBytes,
                        .Handles = after.Handles - before.Handles,

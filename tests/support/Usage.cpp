@@ -21,15 +21,32 @@ int HeapBytes() {
 }
 
 // Free values are given out again, so a long gap is the end of the table.
-int KernelHandles() {
+void ForEachKernelHandle(auto&& take) {
     constexpr DWORD kStep = 4, kGap = 4096;
-    int count = 0;
     for (DWORD handle = kStep, last = 0, flags; handle < last + kGap; handle += kStep) {
         if (!GetHandleInformation(ULongToHandle(handle), &flags)) continue;
-        ++count;
+        take(handle);
         last = handle;
     }
+}
+
+int KernelHandles() {
+    int count = 0;
+    ForEachKernelHandle([&](DWORD) { ++count; });
     return count;
+}
+
+std::string TypeOfHandle(HANDLE handle) {
+    using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    constexpr int kObjectTypeInformation = 2;
+    // A counted UTF-16 name at the start, its characters after the rest of the record.
+    alignas(8) char record[1024] = {};
+    if (!query || query(handle, kObjectTypeInformation, record, sizeof record, nullptr) < 0) return "?";
+    const auto length = *reinterpret_cast<const USHORT*>(record);
+    const auto* const name = *reinterpret_cast<const wchar_t* const*>(record + 4);
+    return std::string(name, name + length / sizeof(wchar_t));
 }
 
 int FreeThreadSlots() {
@@ -64,6 +81,12 @@ int WindowsUnder(HWND parent) {
 }
 
 }  // namespace
+
+std::map<unsigned, std::string> KernelHandleTypes() {
+    std::map<unsigned, std::string> types;
+    ForEachKernelHandle([&](DWORD handle) { types[handle] = TypeOfHandle(ULongToHandle(handle)); });
+    return types;
+}
 
 Usage MeasureUsage() {
     return {

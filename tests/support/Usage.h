@@ -1,6 +1,9 @@
 // What the process holds. All of it is counted by hand, because Wine's own counters read 0.
 #pragma once
 
+#include <map>
+#include <string>
+
 struct Usage {
     int HeapBytes = 0;
     int Handles = 0;
@@ -12,3 +15,7 @@ struct Usage {
 };
 
 Usage MeasureUsage();
+
+// Each kernel handle of the process, by its value, with the name of its type ("Event", "File"...): where a count of
+// handles grew, what the new ones are.
+std::map<unsigned, std::string> KernelHandleTypes();
