@@ -60,9 +60,11 @@ FUZZ_TARGET(bytes) {
 
     const TElements elements = ElementsOf(document);
     const TNode root(elements, "");
-    // A code of the failure element other than 0 is never taken for an answer.
-    const bool failed = elements.contains("/failure/error-code") && TextAt(elements, "/failure/error-code") != "0";
-    const std::string errorCode = elements.contains("/error/code") ? TextAt(elements, "/error/code") : "0";
+    // A code of the failure element other than 0 is never taken for an answer. An element is there also when only
+    // elements below it are, and its text is then empty.
+    const TNode failureCode = root["failure"]["error-code"], code = root["error"]["code"];
+    const bool failed = failureCode && failureCode.Text() != "0";
+    const std::string errorCode = code ? code.Text() : "0";
 
     TRusStandartCheck check;
     if (Parses([&] { check = ReadRusStandartCheck(root); })) {
