@@ -133,8 +133,7 @@ void TEXPOMethods::CreateSlip(int resultCode) {
     Slip.AddEmptyLine();
     Slip.AddTwoColumnsWrap("КОД ОТВЕТА", answerCode_);
     Slip.AddEmptyLine();
-    Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-    Slip.AddTwoColumns("", "__________________");
+    AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
     Slip.AddFooter();
 }
 

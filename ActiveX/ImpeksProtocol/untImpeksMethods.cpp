@@ -16,7 +16,6 @@ constexpr TCardTransTypes kTransTypes{};
 constexpr int kMostSlips = 99999;
 // A repeated cancellation.
 constexpr int kRepeatedRequest = 50;
-constexpr char kSignatureLine[] = "__________________";
 constexpr int kColumnsWidth = 13;
 constexpr int kRowWidth = 12;
 
@@ -91,15 +90,12 @@ void TImpeksMethods::CreateSlip(int resultCode) {
                 Slip.AddText("СУММУ СОГЛАСЕН ОПЛАТИТЬ");
                 Slip.AddText("PLEASE DEBIT MY ACCOUNT");
                 Slip.AddEmptyLine();
-                Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-                Slip.AddTwoColumns("", kSignatureLine);
+                AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
                 break;
             case TTransType::Refund:
-                Slip.AddText("ПОДПИСЬ КАССИРА");
-                Slip.AddTwoColumns("", kSignatureLine);
+                AddSignature(Slip, "ПОДПИСЬ КАССИРА");
                 Slip.AddEmptyLine();
-                Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-                Slip.AddTwoColumns("", kSignatureLine);
+                AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
                 break;
             case TTransType::Void: Slip.AddCentered("ТРАНЗАКЦИЯ ОТМЕНЕНА"); break;
             default: break;

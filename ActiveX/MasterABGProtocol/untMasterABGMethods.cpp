@@ -19,8 +19,6 @@ constexpr TCardTransTypes kTransTypes{.Others = kPayment};
 // The session number of a payment until the centre gives its own.
 const std::string kInitialSession(10, '1');
 
-constexpr char kUnderscores[] = "__________________";
-
 // Where the driver's own cancellation of an unanswered operation has not been answered either.
 EErrorDrv CancellationUnanswered() {
     return EErrorDrv(kResultTimeoutAfterRequest,
@@ -225,11 +223,9 @@ void TMasterABGMethods::AddCardSlip(int resultCode) {
     if (resultCode == kResultOk) {
         Slip.AddTwoColumnsWrap("Код автор.: ", AuthCode);
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        Slip.AddTwoColumns("", kUnderscores);
+        AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КАССИРА");
-        Slip.AddTwoColumns("", kUnderscores);
+        AddSignature(Slip, "ПОДПИСЬ КАССИРА");
         Slip.AddFooter();
         return;
     }
@@ -237,8 +233,7 @@ void TMasterABGMethods::AddCardSlip(int resultCode) {
     if (resultCode == -10001 || resultCode == kResultTimeoutAfterRequest) Slip.AddText("ПОЗВОНИТЕ В БАНК");
     if (resultCode == -10047) Slip.AddText("ИЗЪЯТЬ КАРТУ");
     Slip.AddEmptyLine();
-    Slip.AddText("ПОДПИСЬ КАССИРА");
-    Slip.AddTwoColumns("", kUnderscores);
+    AddSignature(Slip, "ПОДПИСЬ КАССИРА");
 }
 
 // ---- Payments for communication services
@@ -409,8 +404,7 @@ void TMasterABGMethods::AddPaymentSlip(int resultCode) {
         Slip.AddEmptyLine();
         Slip.AddText("Операцию подтверждаю");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        Slip.AddTwoColumns("", kUnderscores);
+        AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
         Slip.AddFooter();
         AuthState = TAuthState::Checked;
         return;
@@ -430,11 +424,9 @@ void TMasterABGMethods::AddPaymentSlip(int resultCode) {
         }
         Slip.AddText("Операцию подтверждаю");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КАССИРА");
-        Slip.AddTwoColumns("", kUnderscores);
+        AddSignature(Slip, "ПОДПИСЬ КАССИРА");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        Slip.AddTwoColumns("", kUnderscores);
+        AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
         Slip.AddFooter();
         ClearAuthState();
         return;
@@ -443,8 +435,7 @@ void TMasterABGMethods::AddPaymentSlip(int resultCode) {
     Slip.AddText("ОТКАЗАНО");
     if (resultCode == -10001 || resultCode == kResultTimeoutAfterRequest) Slip.AddText("ПОЗВОНИТЕ В БАНК");
     Slip.AddEmptyLine();
-    Slip.AddText("ПОДПИСЬ КАССИРА");
-    Slip.AddTwoColumns("", kUnderscores);
+    AddSignature(Slip, "ПОДПИСЬ КАССИРА");
 }
 
 void TMasterABGMethods::CreateSlip(int resultCode) {

@@ -18,7 +18,6 @@ constexpr TCardTransTypes kTransTypes{
     .Refund = TTransType::Refund, .CancelPayment = TTransType::Refund, .CancelRefund = TTransType::Sale};
 
 constexpr size_t kLongestReference = 12;
-constexpr char kUnderscores[] = "__________________";
 
 // The bank's slips and journal write dates with "/", whatever the locale's separator.
 std::string SlashedMoment(const char* datePattern, const std::string& date, const std::string& time) {
@@ -195,7 +194,7 @@ void TNWSBMethods::CreateSlip(int resultCode) {
             } else {
                 Slip.AddText("SIGNATURE/ПОДПИСЬ");
                 Slip.AddEmptyLine();
-                Slip.AddTwoColumns("", kUnderscores);
+                Slip.AddTwoColumns("", kSignatureLine);
             }
             Slip.AddEmptyLine();
             Slip.AddTwoColumnsWrap("AUTH: " + AuthCode, "УСПЕШНО");

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr auto kRefund = static_cast<TTransType>(10);
-constexpr char kSignatureLine[] = "__________________";
 
 }  // namespace
 
@@ -122,11 +121,9 @@ void TPULSSAEMVMethods::AddDriverTail(int resultCode) {
     Slip.AddTwoColumnsWrap("КОД ОТВЕТА", ResponseCode + "," + extendedCode_);
     Slip.AddEmptyLine();
     if (signature_) {
-        Slip.AddText("ПОДПИСЬ КАССИРА");
-        Slip.AddTwoColumns("", kSignatureLine);
+        AddSignature(Slip, "ПОДПИСЬ КАССИРА");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        Slip.AddTwoColumns("", kSignatureLine);
+        AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
     } else if (!hostSpoke) {
         Slip.AddCentered("ПИН ВВЕДЕН");
     }

@@ -25,7 +25,7 @@ void AddAccountAndSums(TSlip& slip, const TChequePaymentInfo& payment) {
     slip.AddTwoColumnsWrap("Комиссия", RoublesText(payment.PaidCommission));
 }
 
-void AddSignature(TSlip& slip, std::string_view statement) {
+void AddStatementAndSignature(TSlip& slip, std::string_view statement) {
     slip.AddWrapped(statement);
     slip.AddEmptyLine();
     slip.AddCentered({}, '_');
@@ -37,7 +37,7 @@ void AddSignedPayment(TSlip& slip, const TChequePaymentInfo& payment, std::strin
     AddPrintLines(slip, payment.PrintLines);
     AddAccountAndSums(slip, payment);
     slip.AddTwoColumnsWrap("Время сервера", moment);
-    AddSignature(
+    AddStatementAndSignature(
         slip, "Настоящим подтверждаю правильность реквизитов платежа и выражаю согласие с условиями его проведения.");
 }
 
@@ -62,7 +62,7 @@ void AddTemplateSlip(TSlip& slip, const TTerminalInfo& terminal, const TProvider
     slip.AddTwoColumnsWrap(provider.AccountFieldName, account);
     if (defaultSum != 0) slip.AddTwoColumnsWrap("Сумма по умолчанию", ShortSumText(defaultSum));
     slip.AddTwoColumnsWrap("Время", moment);
-    AddSignature(slip, "Настоящим подтверждаю правильность реквизитов.");
+    AddStatementAndSignature(slip, "Настоящим подтверждаю правильность реквизитов.");
 }
 
 void AddPaymentSlip(TSlip& slip, const TTerminalInfo& terminal, const TChequePaymentInfo& payment,

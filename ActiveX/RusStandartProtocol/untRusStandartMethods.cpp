@@ -2,6 +2,7 @@
 
 #include "ActiveX/RusStandartProtocol/untRusStandartErrorConsts.h"
 #include "ActiveX/base/untMessageFields.h"
+#include "ActiveX/methods/untSlipBlocks.h"
 #include "common/CUErrors.h"
 #include "common/KmxLog.h"
 #include "common/KmxNumUtils.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kLastAgentTransId = 2147483647;
 constexpr int kPayIdDecimals = 10;
 constexpr char kBank[] = "ЗАО \"Банк Русский Стандарт\"";
-constexpr char kSignature[] = "__________________";
 
 // The top-up card's value, as the host asks the cashier for it.
 const TSumQuestion kTopUpSum{.Param = "Пополнение",
@@ -238,8 +238,7 @@ void TRusStandartMethods::FillSlip(TSlip& slip, const std::string& barcode, cons
         slip.AddEmptyLine();
         slip.AddWrapped("Номер " + w + "Предоплаченной карты: " + barcode);
         slip.AddEmptyLine();
-        slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        slip.AddTwoColumns("", kSignature);
+        AddSignature(slip, "ПОДПИСЬ КЛИЕНТА");
     } else {
         slip.AddCentered("ON LINE");
         slip.AddCentered("ЧЕК АКТИВАЦИИ");
@@ -262,11 +261,9 @@ void TRusStandartMethods::FillSlip(TSlip& slip, const std::string& barcode, cons
         slip.AddEmptyLine();
         slip.AddWrapped("Подписывая Чек Вы соглашаетесь с Условиями обслуживания предоплаченных карт");
         slip.AddEmptyLine();
-        slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        slip.AddTwoColumns("", kSignature);
+        AddSignature(slip, "ПОДПИСЬ КЛИЕНТА");
         slip.AddEmptyLine();
-        slip.AddText("ПОДПИСЬ КАССИРА");
-        slip.AddTwoColumns("", kSignature);
+        AddSignature(slip, "ПОДПИСЬ КАССИРА");
     }
     slip.AddFooter();
 }

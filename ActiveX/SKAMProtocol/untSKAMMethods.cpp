@@ -10,9 +10,6 @@ namespace {
 
 constexpr TCardTransTypes kTransTypes{};
 
-// The lines that a signature goes on.
-constexpr char kSignatureLine[] = "__________________";
-
 }  // namespace
 
 TSKAMMethods::TSKAMMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {

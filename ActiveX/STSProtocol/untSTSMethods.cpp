@@ -109,11 +109,9 @@ void TSTSMethods::CreateSlip(int resultCode) {
     Slip.AddEmptyLine();
     Slip.AddTwoColumnsWrap("Код автор.: ", AuthCode);
     Slip.AddEmptyLine();
-    Slip.AddText("ПОДПИСЬ КАССИРА");
-    Slip.AddTwoColumns("", "__________________");
+    AddSignature(Slip, "ПОДПИСЬ КАССИРА");
     Slip.AddEmptyLine();
-    Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-    Slip.AddTwoColumns("", "__________________");
+    AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
     Slip.AddFooter();
 }
 

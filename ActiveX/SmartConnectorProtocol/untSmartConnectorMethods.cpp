@@ -4,6 +4,7 @@
 #include "ActiveX/SmartConnectorProtocol/untSmartConnectorUtils.h"
 #include "ActiveX/base/untFieldValues.h"
 #include "ActiveX/base/untInpasUtils.h"
+#include "ActiveX/methods/untSlipBlocks.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
@@ -33,7 +34,6 @@ constexpr TCardJournal kJournal{.Terminal = TReportTerminal::Device, .Operations
 constexpr TCardTotals kTotals{.Rows = kTotalsRows};
 
 constexpr int kMostSlips = 99999;
-constexpr char kSignatureLine[] = "__________________";
 
 bool IsBlank(const std::string& text) {
     return Trim(text).empty();
@@ -166,11 +166,9 @@ void TSmartConnectorMethods::AddTailLines(int resultCode) {
     Slip.AddTwoColumnsWrap("Ссыл. номер: ", ReferenceNumber);
     Slip.AddEmptyLine();
     if (signature_) {
-        Slip.AddText("ПОДПИСЬ КАССИРА");
-        Slip.AddTwoColumns("", kSignatureLine);
+        AddSignature(Slip, "ПОДПИСЬ КАССИРА");
         Slip.AddEmptyLine();
-        Slip.AddText("ПОДПИСЬ КЛИЕНТА");
-        Slip.AddTwoColumns("", kSignatureLine);
+        AddSignature(Slip, "ПОДПИСЬ КЛИЕНТА");
     } else if (IsBlank(textResponse_)) {
         Slip.AddCentered("ПИН ВВЕДЕН");
     }

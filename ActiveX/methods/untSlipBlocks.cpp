@@ -24,6 +24,11 @@ void AddCardLines(TSlip& slip, std::string_view moment, int slipNumber, bool key
     slip.AddTwoColumnsWrap(maskedCard, cardType);
 }
 
+void AddSignature(TSlip& slip, std::string_view whose) {
+    slip.AddText(whose);
+    slip.AddTwoColumns("", kSignatureLine);
+}
+
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum) {
     const auto index = static_cast<size_t>(operation);
     if (index < std::size(kCardOperations)) slip.AddTwoColumnsWrap(kCardOperations[index].Name, RoublesText(sum));
@@ -34,8 +39,7 @@ void AddApproval(TSlip& slip, std::string_view authCode, std::optional<std::stri
     slip.AddTwoColumnsWrap("Код автор.: ", authCode);
     if (reference) slip.AddTwoColumnsWrap("Ссыл. номер: ", *reference);
     slip.AddEmptyLine();
-    slip.AddText("ПОДПИСЬ КЛИЕНТА");
-    slip.AddTwoColumns("", "__________________");
+    AddSignature(slip, "ПОДПИСЬ КЛИЕНТА");
     slip.AddFooter();
 }
 

@@ -33,6 +33,10 @@ void AddCardLines(TSlip& slip, std::string_view moment, int slipNumber, bool key
                   std::string_view cardType);
 // "ОПЛАТА" or its like, and the sum. Only the four card operations have such a line.
 void AddOperationSum(TSlip& slip, TOperationType operation, double sum);
+// The line on which a customer or a cashier signs.
+inline constexpr char kSignatureLine[] = "__________________";
+// Whose signature, "ПОДПИСЬ КЛИЕНТА" or its like, and the line for it at the right.
+void AddSignature(TSlip& slip, std::string_view whose);
 // How a slip of an approved card operation ends: the code, the reference where there is one, room for a signature,
 // the footer.
 void AddApproval(TSlip& slip, std::string_view authCode, std::optional<std::string_view> reference = {});
