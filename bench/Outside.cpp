@@ -225,7 +225,7 @@ const std::vector<OutsideKind>& OutsideKinds() {
         {"PolledLibrary", "a library polled (Citynet)", Make<PolledLibrary>, 51},
         {"ObjectWithEvents", "a COM object with events (Impexbank)", Make<ObjectWithEvents>, 51},
         {"FolderWithTwoWaits", "a folder with two waits (PULSAR)", Make<FolderWithTwoWaits>, 51},
-        {"TcpLinkWithBridge", "a TCP link with a PIN pad's bridge (PULSAR EMV)", Make<TcpLinkWithBridge>, 51},
+        {"TcpLinkWithBridge", "a TCP link with a PIN pad's bridge (PULSAR EMV)", Make<TcpLinkWithBridge>, 51, true},
         {"HttpsWithXml", "HTTPS with XML (AbsolutPlat)", Make<HttpsWithXml>, 51},
     };
     return kinds;

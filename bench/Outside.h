@@ -37,6 +37,10 @@ struct OutsideKind {
     std::function<std::unique_ptr<Outside>(int answerMs)> Connect;
     // Of the comparison with the floor: operations are long, and the batch is one.
     int Rounds;
+    // Its rows are measured in a process of their own. Under Wine each wait for a serial port's events runs on a thread
+    // that ends without a word to the loader, and in that process the next load of a library with thread-local data,
+    // such as ours, then hangs or crashes.
+    bool Apart = false;
 };
 
 const std::vector<OutsideKind>& OutsideKinds();

@@ -92,6 +92,7 @@ int OperationCount() {
 }  // namespace
 
 TEST_P(OutsideGrowth, Operations) {
+    if (GetParam().Apart && MeasuredApart()) return;
     const auto outside = GetParam().Connect(0);
     BoundCalls operation(outside->Device.Object(), WholeOperation(*outside));
     const int count = OperationCount();

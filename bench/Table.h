@@ -19,6 +19,10 @@ struct Row {
 // A row of a test that has failed gets no verdict.
 void AddRow(const Row& row);
 
+// Runs the current test once more, in a process of its own, and takes its rows and its failure: true there, and the
+// test is then to end; false in that process, where the test is to do its work.
+bool MeasuredApart();
+
 double Median(std::vector<double> samples);
 // With a unit that suits it.
 std::string DurationText(double seconds);

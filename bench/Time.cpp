@@ -220,6 +220,7 @@ TEST(Time, FirstResult) {
 }
 
 TEST_P(OutsideTime, WaitForTheAnswer) {
+    if (GetParam().Apart && MeasuredApart()) return;
     const double floor = ProcessorSecondsAsleep();
     const auto outside = GetParam().Connect(kWaitMs);
     BoundCalls operation(outside->Device.Object(), outside->Operation);
@@ -230,6 +231,7 @@ TEST_P(OutsideTime, WaitForTheAnswer) {
 }
 
 TEST_P(OutsideTime, WholeOperation) {
+    if (GetParam().Apart && MeasuredApart()) return;
     const auto outside = GetParam().Connect(0);
     const std::vector<Call> calls = WholeOperation(*outside);
     CompareWithFloor("one operation, slip read back: " + GetParam().Text, 3, 1, outside->Device, calls,
