@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "common/rtl/Handles.h"
+
 class FolderClient {
 public:
     // Gives the answer to a request, or nothing to stay silent.
@@ -64,7 +66,9 @@ private:
     std::vector<Pair> pairs_;
     // Its own files, apart from every folder that it watches.
     std::string own_;
-    mutable std::mutex lock_;
+    // Not a std::mutex: the threads library makes a mutex's event the first time that two threads contend for it, and
+    // a benchmark would count that handle against the driver.
+    mutable TCriticalSection lock_;
     std::deque<Reply> replies_;
     std::vector<std::pair<std::string, std::string>> requests_;
     std::jthread thread_;
