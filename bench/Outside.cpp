@@ -104,8 +104,9 @@ public:
     }
 
 private:
-    Driver driver_{16};
+    // Made before the driver and ended after it, which calls the object as it lets it go.
     PosLink link_;
+    Driver driver_{16};
 };
 
 // The PULSAR terminal's software in the exchange folder: it takes the request, leaves a message that it is at work,
