@@ -1,5 +1,6 @@
 #include "tests/standins/PosLink.h"
 
+#include <gtest/gtest.h>
 #include <ocidl.h>
 #include <olectl.h>
 
@@ -65,7 +66,7 @@ PosLinkObject* timed = nullptr;
 // The one object of a class; it is also its own connection point.
 class PosLinkObject : public IPosLinkTable, public IConnectionPointContainer, public IConnectionPoint {
 public:
-    explicit PosLinkObject(PosLink& script) : script_(script) {}
+    explicit PosLinkObject(PosLink& script) : script_(script) { ++script_.living_; }
 
     // IUnknown, answered by all three.
     STDMETHODIMP QueryInterface(REFIID id, void** object) override {
@@ -205,7 +206,10 @@ public:
     STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
 
 private:
-    virtual ~PosLinkObject() { StopTimer(); }
+    virtual ~PosLinkObject() {
+        StopTimer();
+        --script_.living_;
+    }
 
     HRESULT Payment(const char* name, BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) {
         ++script_.Requests;
@@ -317,4 +321,6 @@ PosLink::PosLink() {
 
 PosLink::~PosLink() {
     CoRevokeClassObject(registration_);
+    // Its objects would go on writing to it.
+    EXPECT_EQ(living_, 0) << "A POSLink object outlives its stand-in: make the stand-in before the driver";
 }

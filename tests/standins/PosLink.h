@@ -56,4 +56,6 @@ private:
     friend class PosLinkObject;
 
     DWORD registration_ = 0;
+    // The objects made and not yet released, which refer to this.
+    int living_ = 0;
 };

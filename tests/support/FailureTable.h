@@ -54,8 +54,8 @@ struct ProtocolData {
     int Protocol;
     // Also gives the driver the settings that lead to the stand-in.
     std::function<std::unique_ptr<OutsideSystem>(Driver&)> Connect;
-    // In place of Connect, for a protocol that reaches its outside system as soon as its device is made: the stand-in,
-    // made before the driver and joined to it by OutsideSystem::Join.
+    // In place of Connect, for a protocol that reaches its outside system as soon as its device is made, or that still
+    // calls it as the driver is released: the stand-in, made before the driver and joined to it by OutsideSystem::Join.
     std::function<std::unique_ptr<OutsideSystem>()> ArrivesFirst;
     // One for each behaviour that this kind of outside system can show, Approves first.
     std::vector<FailureCase> Cases;

@@ -25,10 +25,13 @@ std::string TotalsLine(const std::string& operation, const std::string& kopecks,
     return line + "\r\n";
 }
 
+// Made before the driver, which calls the object as it lets it go.
 class Bank : public OutsideSystem {
 public:
-    explicit Bank(Driver& driver) : driver_(driver) {
-        link_.emplace();
+    Bank() { link_.emplace(); }
+
+    void Join(Driver& driver) override {
+        driver_ = &driver;
         driver.Set("CharLineLength", 32);
     }
 
@@ -41,7 +44,7 @@ public:
         link_->Completes = PosLink::Completion::Later;
         link_->Result = 0;
         link_->ResponseCode = "00";
-        AnswerCardQuestion(driver_);
+        AnswerCardQuestion(*driver_);
         switch (behaviour) {
             case Behaviour::Refuses:
                 link_->Result = 7;
@@ -51,7 +54,7 @@ public:
             case Behaviour::StaysSilent:
                 // The wait has no limit of its own: the cashier gives up.
                 link_->Completes = PosLink::Completion::Never;
-                driver_.Operator.ExpectProgress("Производится авторизация...").Press("Отмена");
+                driver_->Operator.ExpectProgress("Производится авторизация...").Press("Отмена");
                 break;
             case Behaviour::AnswersGarbage:
                 link_->Result = -12345;
@@ -63,7 +66,7 @@ public:
         link_->Calls.clear();
     }
 
-    int Pay() override { return driver_.Sale(1234.56, kTestTrack); }
+    int Pay() override { return driver_->Sale(1234.56, kTestTrack); }
     int MoneyRequests() const override { return requestsBefore_ + (link_ ? link_->Requests : 0); }
 
     void CheckApproved() override {
@@ -77,9 +80,9 @@ public:
                                                           {"SlipNumber", "1"},
                                                           {"AuthorizationType", "0"},
                                                           {"AuthState", "0"}}) {
-            EXPECT_EQ(driver_.GetText(name), value) << name;
+            EXPECT_EQ(driver_->GetText(name), value) << name;
         }
-        std::vector<std::string> slip = driver_.Slip();
+        std::vector<std::string> slip = driver_->Slip();
         ASSERT_EQ(slip.size(), 17u);
         EXPECT_THAT(slip[3], MatchesRegex("..\\...\\... ..:..:..               "));
         slip.erase(slip.begin() + 3);
@@ -92,20 +95,20 @@ public:
     }
 
     void CheckRefused() override {
-        EXPECT_EQ(driver_.Description(), "ОТКАЗ ЭМИТЕНТА (7)");
-        EXPECT_EQ(driver_.GetText("ResponseCode"), "05");
-        EXPECT_THAT(driver_.Slip(), AllOf(Contains("ОТКАЗАНО"), Contains("КОД ОТВЕТА                    05")));
+        EXPECT_EQ(driver_->Description(), "ОТКАЗ ЭМИТЕНТА (7)");
+        EXPECT_EQ(driver_->GetText("ResponseCode"), "05");
+        EXPECT_THAT(driver_->Slip(), AllOf(Contains("ОТКАЗАНО"), Contains("КОД ОТВЕТА                    05")));
     }
 
 private:
-    Driver& driver_;
+    Driver* driver_ = nullptr;
     std::optional<PosLink> link_;
     int requestsBefore_ = 0;
 };
 
 const ProtocolData kData{
     .Protocol = kImpeks,
-    .Connect = [](Driver& driver) { return std::make_unique<Bank>(driver); },
+    .ArrivesFirst = [] { return std::make_unique<Bank>(); },
     .Cases = {{Behaviour::Approves, 0},
               {Behaviour::Refuses, -10006},
               {Behaviour::IsAbsent, -2001, 0},
