@@ -16,6 +16,7 @@
 #include "tests/standins/SerialLine.h"
 #include "tests/standins/TcpClient.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/Sandbox.h"
 #include "tests/support/ServicePayments.h"
 
 namespace {
@@ -27,7 +28,8 @@ void BringStandIn(const std::string& name) {
     if (!turn || WaitForSingleObject(turn.Get(), INFINITE) == WAIT_FAILED) RaiseLastError("");
     const ScopeExit done([&] { ReleaseMutex(turn.Get()); });
     const std::string built = GetModulePath() + "..\\tests\\" + name, copy = GetModulePath() + name;
-    if (FileExists(copy) && ReadFileToStr(copy) == ReadFileToStr(built)) return;
+    // Read as others may read it meanwhile, copying it to their own folders.
+    if (FileExists(copy) && FileContent(copy) == FileContent(built)) return;
     if (!CopyFileA(built.c_str(), copy.c_str(), FALSE)) RaiseLastError(built + ": ");
 }
 
