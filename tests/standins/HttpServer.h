@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "common/rtl/Handles.h"
 #include "tests/standins/TlsChannel.h"
 
 struct HttpRequest {
@@ -66,7 +67,8 @@ private:
     HttpReply Record(const HttpRequest& request);
 
     const TlsIdentity* identity_;
-    mutable std::mutex mutex_;
+    // Not a std::mutex, whose event, made when two threads first contend, a benchmark would count against the driver.
+    mutable TCriticalSection mutex_;
     std::deque<HttpReply> replies_;
     Responder responder_;
     std::vector<HttpRequest> requests_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/rtl/Handles.h"
 #include "tests/standins/TcpServer.h"
 #include "tests/support/Sandbox.h"
 
@@ -112,7 +113,8 @@ private:
         record();
     }
 
-    mutable std::mutex mutex_;
+    // Not a std::mutex, whose event, made when two threads first contend, a benchmark would count against the driver.
+    mutable TCriticalSection mutex_;
     std::deque<Script> scripts_;
     std::vector<Seen> seen_;
     TcpServer server_{[this](TcpServer::Connection& connection) { Serve(connection); }};
