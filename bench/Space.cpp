@@ -31,9 +31,11 @@ void MeasureGrowth(const std::string& work, int count, auto&& repeat) {
     const double seconds = (HighResolutionMs() - start) / 1000;
     const Usage after = MeasureUsage();
     // Where handles grew, which they are, to tell whose they may be.
-    for (const auto& [handle, type] : KernelHandleTypes()) {
-        if (!handlesBefore.contains(handle) || handlesBefore.at(handle) != type) {
-            std::printf("%s: a new kernel handle %#x, %s\n", work.c_str(), handle, type.c_str());
+    if (after.Handles > before.Handles) {
+        for (const auto& [handle, type] : KernelHandleTypes()) {
+            if (!handlesBefore.contains(handle) || handlesBefore.at(handle) != type) {
+                std::printf("%s: a new kernel handle %#x, %s\n", work.c_str(), handle, type.c_str());
+            }
         }
     }
 
