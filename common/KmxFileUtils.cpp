@@ -9,8 +9,9 @@
 
 namespace {
 
-TFileHandle OpenAlone(const std::string& fileName, DWORD access, DWORD disposition) {
-    TFileHandle file(CreateFileA(fileName.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr));
+TFileHandle OpenAlone(const std::string& fileName, DWORD access, DWORD disposition, DWORD share = 0) {
+    TFileHandle file(
+        CreateFileA(fileName.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_ARCHIVE, nullptr));
     if (!file) RaiseLastError("Ошибка при выполнении CreateFile: ");
     return file;
 }
@@ -90,15 +91,15 @@ std::string TempNameFor(std::string fileName) {
     return fileName;
 }
 
-std::string ReadFileExact(const std::string& fileName, size_t size) {
+std::string ReadFileExact(const std::string& fileName, size_t size, DWORD share) {
     if (size == 0) throw std::runtime_error("Невозможно прочитать 0 байт");
-    std::string data = ReadUpTo(OpenAlone(fileName, GENERIC_READ, OPEN_EXISTING), size);
+    std::string data = ReadUpTo(OpenAlone(fileName, GENERIC_READ, OPEN_EXISTING, share), size);
     if (data.size() != size) throw std::runtime_error("Некорректная длина файла!");
     return data;
 }
 
-std::string ReadFileToStr(const std::string& fileName) {
-    const TFileHandle file = OpenAlone(fileName, GENERIC_READ, OPEN_EXISTING);
+std::string ReadFileToStr(const std::string& fileName, DWORD share) {
+    const TFileHandle file = OpenAlone(fileName, GENERIC_READ, OPEN_EXISTING, share);
     const DWORD size = GetFileSize(file.Get(), nullptr);
     if (size == INVALID_FILE_SIZE) RaiseLastError("Ошибка при выполнении GetFileSize: ");
     return ReadUpTo(file, size);

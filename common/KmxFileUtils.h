@@ -31,9 +31,12 @@ size_t WriteFileSafe(const std::string& fileName, std::string_view data);
 // Every character of the extension becomes "#".
 std::string TempNameFor(std::string fileName);
 
+// Opened for ourselves alone, unless `share` lets others read, write or delete it meanwhile (FILE_SHARE_…): an answer
+// that counts as ready is read sharing read and delete, since a scanner or a backup agent may hold it open too.
+constexpr DWORD kShareAnswer = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // The first `size` bytes; a shorter file fails.
-std::string ReadFileExact(const std::string& fileName, size_t size);
-std::string ReadFileToStr(const std::string& fileName);
+std::string ReadFileExact(const std::string& fileName, size_t size, DWORD share = 0);
+std::string ReadFileToStr(const std::string& fileName, DWORD share = 0);
 
 struct TProcessInformation {
     TKernelHandle Process;
