@@ -2,6 +2,7 @@
 
 #include "ActiveX/BSPProtocol/untBSPValues.h"
 #include "ActiveX/base/untErrors.h"
+#include "common/KmxLog.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Application.h"
 #include "common/ui/ForegroundGuard.h"
@@ -58,9 +59,14 @@ public:
             if (answer != 0) FailWithAnswer(answer);
             const std::string result = Get("RESULT");
             if (result != "OK" && result != "INCOMPLETE") Fail(result);
-            if (result == "OK") outcome_.Message = Message();
-            outcome_.PrintText = PrintText();
-            if (result == "OK") return;
+            if (result == "OK") {
+                outcome_.Message = Message();
+                FinalPrintText();
+                return;
+            }
+            std::string text;
+            CollectPrintText(text);
+            outcome_.PrintText = std::move(text);
             command = "CONTINUE";
         }
     }
@@ -68,8 +74,20 @@ public:
     void Complete() const { library_.Process("COMPLETE"); }
 
 private:
-    std::string PrintText() const {
-        std::string text;
+    // The bank has carried the operation out: a slip that breaks off is logged and printed as far as it came, and the
+    // operation stands.
+    void FinalPrintText() const {
+        outcome_.PrintText.clear();
+        TBSPOutcome failure;
+        try {
+            TSession(library_, failure).CollectPrintText(outcome_.PrintText);
+        } catch (const EBSPAbort&) {
+            LogWriteMode("Слип операции получен не полностью: " + failure.Message + " (" + failure.ResultCode + ")");
+        }
+    }
+
+    // Line by line into `text`, so that what came before a failure is kept.
+    void CollectPrintText(std::string& text) const {
         bool first = true;
         for (const char* command = "PRINTFIRST";; command = "PRINTNEXT") {
             const std::int32_t answer = library_.Process(command);
@@ -83,7 +101,6 @@ private:
             first = false;
             ProcessMessages();
         }
-        return text;
     }
 
     std::string Message() const { return TryGet("MESSAGE").value_or("Неопознанная ошибка"); }

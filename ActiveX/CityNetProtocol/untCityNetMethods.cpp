@@ -3,6 +3,7 @@
 #include "ActiveX/CityNetProtocol/untCityNetErrorConsts.h"
 #include "ActiveX/base/untFieldValues.h"
 #include "common/rtl/DateTime.h"
+#include "common/rtl/ScopeExit.h"
 
 namespace {
 
@@ -75,6 +76,9 @@ void TCityNetMethods::OpenCloseShift(bool open) {
     AuthorizationType = TAuthorizationType::ReaderPIN;
     EndPreparation({.ReferenceNumber = OperationType == TOperationType::Refund});
     NeedSumm = false;
+    // However the exchange ends, nothing is left prepared: an operation would go out with the shift's document number,
+    // or with no shift open.
+    const ScopeExit unprepared([this] { ClearAuthState(); });
 
     TCityNetRequest request = Request(open ? TCityNetOperation::OpenShift : TCityNetOperation::CloseShift);
     request.Silent = open;
@@ -87,7 +91,6 @@ void TCityNetMethods::OpenCloseShift(bool open) {
         additionalText_ = answer.Fields->AdditionalText;
     }
     if (!open) CheckAnswer(false);
-    ClearAuthState();
 }
 
 void TCityNetMethods::DoOnLineAuthorization() {

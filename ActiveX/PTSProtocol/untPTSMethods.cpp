@@ -18,6 +18,11 @@ void TPTSMethods::LocateLibrary() {
 void TPTSMethods::PrepareOnLineAuthorization() {
     // A cancelled refund is paid again.
     BeginPreparation({.Refund = static_cast<TTransType>(settings_.RefundTrans), .CancelRefund = TTransType::Sale});
+    // A refund goes as the terminal's refund or as its cancellation; any other type, a sale among them, would make
+    // it something else.
+    if (OperationType == TOperationType::Refund && TransType != TTransType::Refund && TransType != TTransType::Void) {
+        throw EErrorDrvProperty(kResultBadTransType);
+    }
     LocateLibrary();
     AuthorizationType = TAuthorizationType::ReaderPIN;
     const bool original = TransType == TTransType::Refund || TransType == TTransType::Void;

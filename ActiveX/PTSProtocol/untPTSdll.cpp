@@ -30,9 +30,13 @@ std::string Read(const TBuffer& buffer) {
     return CharArrayToStr(buffer);
 }
 
+bool Succeeded(std::uint8_t status) {
+    return status == 0 || status == kSlipToPrint;
+}
+
 void CheckStatus(TPTSOutcome& outcome, std::uint8_t status, std::uint8_t extended) {
     outcome.ResultCode = std::to_string(extended != 0 ? 1000 + extended : status);
-    if (outcome.ResultCode != "0" && outcome.ResultCode != "128") throw EPTSAbort();
+    if (extended != 0 || !Succeeded(status)) throw EPTSAbort();
 }
 
 }  // namespace
@@ -152,9 +156,12 @@ TPTSAnswer TPTSdll::DoOperation(const TPTSOperation& operation, const TPTSLine& 
         std::array<TBuffer, 11> fields{};
         TPTSAnswerRecord record{};
         for (size_t index = 0; index < fields.size(); ++index) record.Texts[index] = fields[index].data();
-        library.PayOperation(&request, &record);
+        const std::uint8_t called = library.PayOperation(&request, &record);
 
         answer.Message = ' ' + Trim(Read(fields[9]));
+        // A call that failed may have left the answer as it was cleared, which reads as an approval: its own status
+        // is the outcome then. A refusal that it wrote says more.
+        if (!Succeeded(called) && record.Extended == 0 && Succeeded(record.Status)) CheckStatus(answer, called, 0);
         if (record.Status == kSlipToPrint) answer.PrintText = PrinterText(library);
         CheckStatus(answer, record.Status, record.Extended);
         answer.ResponseCode = std::to_string(record.Status);

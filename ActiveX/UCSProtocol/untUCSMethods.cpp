@@ -120,7 +120,9 @@ void TUCSMethods::Exchange(char packetClass, char packetCode, const std::string&
             HandleResponse(answer);
         }
         dll_.SetNextAllowed(kAfterCommandMs);
-        if (!resendRequested_) {
+        // The same request once more would be a second transaction.
+        if (resendRequested_ && Approved()) LogWriteMode("Повторная отправка не выполняется: операция одобрена");
+        if (!resendRequested_ || Approved()) {
             if (pendingError_) {
                 dll_.SetNextAllowed(kAfterErrorMs);
                 throw *pendingError_;
@@ -137,7 +139,7 @@ void TUCSMethods::SendCommand(char packetClass, char packetCode, const std::stri
         Exchange(packetClass, packetCode, data);
     } catch (const EErrorDrv& error) {
         // The transaction went through: what failed afterwards can at most have spoilt its slips.
-        if (!gotAuthorisation_ || authData_.ResponseCode != "00") throw;
+        if (!Approved()) throw;
         LogWriteMode("Ошибка после успешного завершения транзакции:" + error.Description);
         ShowMessageOk("Возможно, слипы распечатаны не полностью.\r\nСделайте дубликат!");
     }
@@ -199,7 +201,7 @@ bool TUCSMethods::CancelByReference() {
         if (error.Code != kResultTerminalError) throw;
         return false;
     }
-    return !gotAuthorisation_ || authData_.ResponseCode == "00";
+    return !gotAuthorisation_ || Approved();
 }
 
 void TUCSMethods::DoOnLineAuthorization() {
@@ -219,7 +221,14 @@ void TUCSMethods::DoOnLineAuthorization() {
         case TOperationType::Payment: SendCommand('1', '0', Amount()); break;
         case TOperationType::Refund:
             cancelled = CancelByReference();
-            if (referenceNotFound_) SendCommand('1', '4', Amount());
+            if (referenceNotFound_ && Approved()) {
+                // The cancellation went through all the same: a refund on top of it would pay the customer twice.
+                LogWriteMode("Возврат не выполняется: отмена одобрена");
+            } else if (referenceNotFound_) {
+                // What the terminal said of the reference is settled: the refund alone tells the outcome.
+                SendCommand('1', '4', Amount());
+                cancelled = true;
+            }
             break;
         case TOperationType::CancelPayment: cancelled = CancelByReference(); break;
         case TOperationType::CancelRefund: SendCommand('1', '9', Reference()); break;

@@ -44,6 +44,8 @@ private:
     std::string Amount() const;
     std::string Reference() const;
     std::string TID() const { return GetTerminalNumberText(kTIDLength); }
+    // A 6-0 packet of the current command approved it: the transaction went through.
+    bool Approved() const { return gotAuthorisation_ && authData_.ResponseCode == "00"; }
 
     static constexpr int kTIDLength = 10;
 

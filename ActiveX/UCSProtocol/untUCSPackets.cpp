@@ -30,22 +30,30 @@ struct TSpan {
 };
 
 // The four texts after the fixed fields, each ended by ESC; a field without one is empty and takes a character.
+// The card's details are the exception: without their ESC they run to the end, so that the card is masked where it
+// stands and no later field carries it.
 struct TTextFields {
     TSpan Fields[4];
     size_t Rest = 0;
 };
 
+constexpr size_t kCardDetails = 1;
+
 TTextFields FindTextFields(const std::string& data) {
     TTextFields found;
     size_t at = kTextFieldsStart;
-    for (TSpan& field : found.Fields) {
+    for (size_t index = 0; index < std::size(found.Fields); ++index) {
+        TSpan& field = found.Fields[index];
         const size_t end = at < data.size() ? data.find(kEsc, at) : std::string::npos;
-        if (end == std::string::npos) {
-            field = {at, 0};
-            ++at;
-        } else {
+        if (end != std::string::npos) {
             field = {at, end - at};
             at = end + 1;
+        } else if (index == kCardDetails && at < data.size()) {
+            field = {at, data.size() - at};
+            at = data.size();
+        } else {
+            field = {at, 0};
+            ++at;
         }
     }
     found.Rest = at;

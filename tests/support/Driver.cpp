@@ -67,8 +67,9 @@ Driver::Driver(int protocol, const Settings& protocolSettings) : Driver() {
     if (!protocolSettings.empty()) SetProtocolSettings(protocolSettings);
 }
 
-void Driver::Reopen() {
+void Driver::Reopen(const std::function<void()>& meanwhile) {
     object_.Reset();
+    if (meanwhile) meanwhile();
     library_.emplace();
     object_ = QueryAs<IRemitra>(library_->Create().Get(), IID_IRemitra);
 }

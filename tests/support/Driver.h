@@ -7,6 +7,7 @@
 // Members are reached by name through IDispatch. A call that fails at the COM level throws EOleSysError.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -52,7 +53,8 @@ public:
     explicit Driver(int protocol, const Settings& protocolSettings = {});
 
     // Releases the object, which saves its settings, unloads the library, and starts both again.
-    void Reopen();
+    // `meanwhile` runs once the old object has gone, with all that it saved as it went.
+    void Reopen(const std::function<void()>& meanwhile = nullptr);
 
     // Fails the test unless ResultCode is 0 afterwards.
     void Set(const std::string& name, const TVariant& value, Where where = Where::current());

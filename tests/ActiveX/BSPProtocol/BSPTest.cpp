@@ -207,3 +207,21 @@ TEST_F(BankSPb, JournalAndTotalsGoByTransactionType) {
                             "ОПЛАТ:                 001", "                 10.00 руб", "ВОЗВРАТОВ:             001",
                             "                  3.00 руб", "ИТОГО:                 002", "                  7.00 руб"));
 }
+
+TEST_F(BankSPb, AnApprovalStandsWhenItsSlipBreaksOff) {
+    const std::pair<size_t, std::vector<std::string>> cases[] = {
+        {0, {}},
+        {1, {"      МАГАЗИН       ", "BANK SPB", "      Спасибо       "}},
+    };
+    for (const auto& [line, slip] : cases) {
+        SCOPED_TRACE(line);
+        bank.PrintFailsAt = line;
+        EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+        EXPECT_EQ(driver.Slip(), slip);
+        EXPECT_EQ(driver.GetText("ReferenceNumber"), "REF-42");
+        EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+        EXPECT_EQ(driver.GetText("ResponseCode"), "0");
+        EXPECT_EQ(LastCalls().back(), "COMPLETE");
+    }
+    EXPECT_THAT(driver.Log(), HasSubstr("Слип операции получен не полностью: ОДОБРЕНО (7)"));
+}

@@ -368,3 +368,24 @@ TEST_F(Citynet, JournalAndTotalsGoByTransactionType) {
               "                 61.00 руб\r\n");
     EXPECT_THAT(centre.Calls, IsEmpty());
 }
+
+TEST_F(Citynet, AFailedOpeningOrCloseLeavesNothingPrepared) {
+    // The opening's answer goes unchecked, but a library that fails it fails the preparation.
+    centre.Exchanges = {{.WaitResult = 3}};
+    EXPECT_EQ(driver.Authorize(0, 1), -2001);
+    EXPECT_EQ(driver.GetInt("AuthState"), 0);
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), -2005);
+
+    centre.Exchanges = {{}};
+    ASSERT_EQ(driver.Authorize(0, 1), 0);
+    const std::pair<AuthLibExchange, const char*> closes[] = {{{.Answer = {{38, "051"}}}, "Ошибка АС (051)"},
+                                                              {{.WaitResult = 3}, nullptr}};
+    for (const auto& [exchange, box] : closes) {
+        centre.Exchanges = {exchange};
+        if (box) driver.Operator.Expect(box).Press("ОК");
+        EXPECT_NE(driver.Report(0), 0);
+        EXPECT_EQ(driver.GetInt("AuthState"), 0);
+        EXPECT_EQ(driver.Call("OnLineAuthorization"), -2005);
+    }
+    EXPECT_EQ(MoneyRequests().size(), 1u);
+}

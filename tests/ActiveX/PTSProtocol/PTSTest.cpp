@@ -1,4 +1,5 @@
 #include "common/rtl/DateTime.h"
+#include "common/rtl/Registry.h"
 #include "tests/standins/KkmLibrary.h"
 #include "tests/support/FailureTable.h"
 
@@ -133,11 +134,30 @@ TEST_F(PTS, RefundsAndCancellations) {
     EXPECT_FALSE(driver.GetBool("NeedReaderEntryDataTracks"));
     EXPECT_EQ(Payment(), "PayOperation 34 150|||");
 
-    // A type that the terminal does not know is ours to refuse, before anything is paid.
-    driver.SetProtocolSettings({{"TypeCardReader", "0"}, {"RefundTrans", "5"}});
-    const size_t payments = terminal.Payments();
-    EXPECT_EQ(driver.Authorize(1, 1, track), -1006);
-    EXPECT_EQ(terminal.Payments(), payments);
+    // A type that the terminal does not know, or one that is no refund, is ours to refuse before the terminal hears
+    // of it.
+    for (const char* refundTrans : {"5", "0"}) {
+        driver.SetProtocolSettings({{"TypeCardReader", "0"}, {"RefundTrans", refundTrans}});
+        terminal.Calls.clear();
+        EXPECT_EQ(driver.Authorize(1, 1, track), -1006);
+        EXPECT_THAT(terminal.Calls, IsEmpty());
+    }
+}
+
+TEST_F(PTS, APaymentCallThatFailsApprovesNothing) {
+    terminal.PayResult = 127;
+    driver.Operator.Expect("Глобальная ошибка (127)").Press("OK");
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -10000);
+    EXPECT_EQ(driver.GetText("ResponseCode"), "127");
+    EXPECT_EQ(driver.GetText("AuthCode"), "");
+    EXPECT_THAT(driver.Slip(), IsEmpty());
+}
+
+TEST_F(PTS, WithoutItsRegistryKeyTheLineIsTheTerminals) {
+    // As a device stored by a version that kept no settings of this protocol.
+    driver.Reopen([] { ASSERT_TRUE(TRegistry().DeleteKey("Software\\Kelvor\\Remitra\\Device1\\PTS_Protocol")); });
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_EQ(terminal.Calls.at(0), "SetComParams 1 115200");
 }
 
 TEST_F(PTS, NothingRunsPastTheBuffers) {

@@ -137,15 +137,21 @@ TEST(UcsAuthorisation, Fields) {
     EXPECT_EQ(data.Message, "ОДОБРЕНО");
     EXPECT_EQ(data.AdditionalData, "EXTRA");
 
-    // A field without its ESC is empty, and the next one starts a character further.
+    // A field without its ESC is empty, and the next one starts a character further; the card's details without
+    // theirs run to the end, and nothing follows them.
     const std::string fixed = UcsAuthorisation().substr(0, 59);
-    const TUCSAuthorisationResponseData short_ = ParseUCSAuthorisation(fixed +
-                                                                       "CONF\x1B"
-                                                                       "4276");
-    EXPECT_EQ(short_.ConfirmCode, "CONF");
-    EXPECT_EQ(short_.CardDetails, "");
+    const TUCSAuthorisationResponseData short_ = ParseUCSAuthorisation(fixed + "C\x1B" + "4276\x1B" + "VISA");
+    EXPECT_EQ(short_.CardDetails, "4276");
     EXPECT_EQ(short_.CardType, "");
-    EXPECT_EQ(short_.AdditionalData, "6");
+    EXPECT_EQ(short_.Message, "");
+    EXPECT_EQ(short_.AdditionalData, "SA");
+    const std::string open = fixed + "CONF\x1B" + "4276380012345678=2708";
+    const TUCSAuthorisationResponseData unended = ParseUCSAuthorisation(open);
+    EXPECT_EQ(unended.ConfirmCode, "CONF");
+    EXPECT_EQ(unended.CardDetails, "4276380012345678=2708");
+    EXPECT_EQ(unended.CardType, "");
+    EXPECT_EQ(unended.AdditionalData, "");
+    EXPECT_EQ(UCSAuthorisationForLog(open), fixed + "CONF\x1B" + "************5678");
     EXPECT_EQ(UCSAuthorisationForLog(UcsAuthorisation("00", "4276380012345678=2708")), fixed +
                                                                                            "CONF01\x1B"
                                                                                            "************5678\x1B"

@@ -240,3 +240,59 @@ TEST_F(Ucs, RepeatedRequestFollowsARegistration) {
     EXPECT_EQ(driver.Authorize(0, 1), 0);
     EXPECT_THAT(Commands(terminal), ElementsAre("30", "10", "30", "10"));
 }
+
+TEST_F(Ucs, CardDetailsWithoutTheirEscAreMaskedWhereTheyStand) {
+    const std::string fixed = UcsAuthorisation().substr(0, 59);
+    const std::string esc(1, 27);
+    const std::string cases[] = {
+        // The packet ends with the card's details.
+        fixed + "CONF01" + esc + kTestCard + "=2708",
+        // There is no ESC at all: the details begin a character after the empty confirmation code.
+        fixed + "C" + kTestCard + "=2708",
+    };
+    for (const std::string& data : cases) {
+        SCOPED_TRACE(data);
+        Answer(terminal, "10", {{{"60" + data}}});
+        EXPECT_EQ(driver.Authorize(0, 1), 0);
+        EXPECT_EQ(driver.GetText("CardNumber"), "************5678");
+    }
+    EXPECT_THAT(driver.Log(), Not(HasSubstr(kTestCard.substr(4, 8))));
+    EXPECT_THAT(driver.Log(), Not(HasSubstr("=2708")));
+    EXPECT_THAT(driver.Log(),
+                HasSubstr("; CardDetails: ************5678; CardType: ; Message: ; AdditionalData: \r\n"));
+}
+
+TEST_F(Ucs, RefundWhereTheTerminalHasNoReferenceFollowsTheRefundAlone) {
+    const std::vector<std::string> refusals[] = {{"54", Approval("05")},
+                                                 {"54",
+                                                  "5X"
+                                                  "05ОШИБКА"}};
+    terminal.Replies["14"] = {{{Line("ВОЗВРАТ"), Approval()}}};
+    for (const auto& packets : refusals) {
+        SCOPED_TRACE(packets.back());
+        terminal.Requests.clear();
+        Answer(terminal, "1A", {{packets}});
+        EXPECT_EQ(driver.Authorize(1, 10, {{"ReferenceNumber", "123"}}), 0);
+        EXPECT_THAT(Commands(terminal), ElementsAre("1A", "14"));
+        EXPECT_EQ(driver.GetText("ResponseCode"), "00");
+    }
+}
+
+TEST_F(Ucs, AnApprovalIsNeverSentAgain) {
+    // A terminal that asks for the request again would approve it a second time.
+    const std::tuple<int, const char*, std::vector<UcsReply>> cases[] = {
+        {0, "10", {{{Approval(), "51"}}, {{Approval()}}}},
+        {1, "1A", {{{Approval(), "54"}}}},
+        {1, "1A", {{{"54", Approval()}}}},
+    };
+    for (const auto& [operation, command, replies] : cases) {
+        SCOPED_TRACE(command + std::string(" ") + replies.front().Packets.front());
+        terminal.Requests.clear();
+        terminal.Played.clear();
+        Answer(terminal, command, replies);
+        EXPECT_EQ(driver.Authorize(operation, 10, {{"ReferenceNumber", "123"}}), 0);
+        EXPECT_THAT(Commands(terminal), ElementsAre(command));
+    }
+    EXPECT_THAT(driver.Log(), HasSubstr("Повторная отправка не выполняется: операция одобрена"));
+    EXPECT_THAT(driver.Log(), HasSubstr("Возврат не выполняется: отмена одобрена"));
+}

@@ -40,6 +40,7 @@ std::int32_t Print(CardAuthScript& script, bool first) {
     const std::vector<std::string> none;
     const std::vector<std::string>& lines = pass < script.Passes.size() ? script.Passes[pass] : none;
     fillResult = false;
+    if (script.PrintFailsAt == line) return 7;
     if (line >= lines.size()) {
         result = "OK";
         return 0;

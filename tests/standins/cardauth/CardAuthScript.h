@@ -17,6 +17,8 @@ struct CardAuthScript {
     std::string Outcome = "OK";
     int Returns = 0;
     std::string Startup = "OK";
+    // The print stream answers 7 where it would give this line of a pass.
+    std::optional<size_t> PrintFailsAt;
     // RESULT is missing after an operation command, or fills the whole buffer with this byte.
     bool NoResult = false;
     std::optional<char> ResultFilling;

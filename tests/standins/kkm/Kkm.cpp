@@ -74,10 +74,11 @@ extern "C" __stdcall std::uint8_t PayOperation(OperationRecord* request, AnswerR
     KkmScript& script = *Script();
     script.Calls.push_back("PayOperation " + std::to_string(request->Code) + ' ' + request->Amount + '|' +
                            request->Empty + '|' + request->Track + '|' + request->Reference);
+    if (script.PayResult != 0 && script.PayResult != 128) return script.PayResult;
     answer->Status = script.Status;
     answer->Extended = script.Extended;
     for (const auto& [number, text] : script.Texts) text.copy(answer->Texts[number - 1], kBufferSize);
-    return 0xEE;
+    return script.PayResult;
 }
 
 extern "C" __stdcall std::uint8_t Operation(std::uint8_t code) {
