@@ -24,6 +24,7 @@ void TSTBdll::PrepareFiles() const {
     program_.CheckNoLateAnswers();
     program_.ClearArchive({kRequest, kAnswer});
 }
+
 TSTBAnswer TSTBdll::Execute(TSTBRequest& request, TDateTime& moment) const {
     moment = Now();
     if (request.TransType != TTransType::Sale && request.TransType != TTransType::Refund &&
@@ -59,20 +60,20 @@ TSTBAnswer TSTBdll::Run(const std::string& request, const std::string& archived,
     try {
         program.Start(kProgram, "", "STB", conceal);
     } catch (const EErrorDrv&) {
-        program.Withdraw(kRequest);
+        program.Withdraw(kRequest, conceal);
         throw;
     }
     const auto files = FailingByDefaultWith(kResultFileError, [&] {
         return program.Wait(
             {.Message = std::string(message), .TimeoutSeconds = timeout_, .Reads = {kAnswer}, .TimeoutError = [&] {
                  // One that cannot be renamed away is the program's, which may act on it.
-                 if (!program.Withdraw(kRequest)) return EErrorDrv(kResultTimeoutAfterRequest);
+                 if (!program.Withdraw(kRequest, conceal)) return EErrorDrv(kResultTimeoutAfterRequest);
                  // The program never took the request: nothing of this operation may stay behind.
                  program.Archive(kAnswer);
                  return EErrorDrv(kResultTimeout);
              }});
     });
-    program.Withdraw(kRequest);
+    program.Withdraw(kRequest, conceal);
     program.Archive(kAnswer);
     return ParseSTBAnswer(*files.Files[0]);
 }

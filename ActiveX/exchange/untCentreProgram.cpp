@@ -205,11 +205,12 @@ std::string TCentreProgram::ReadAnswer(std::string_view name) const {
     return TranslatedCopy(ReadFileToStr(PathOf(name), kShareAnswer), DosToWinTable);
 }
 
-void TCentreProgram::Store(const std::string& from, std::string_view name, const std::string& to) const {
-    if (!conceal_ && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
+void TCentreProgram::Store(const std::string& from, std::string_view name, const std::string& to,
+                           const TConceal& conceal) const {
+    if (!conceal && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
     // Someone who reads the file may keep it from being moved, but not from being copied.
     std::string content = ReadFileToStr(from, kShareAnswer);
-    if (conceal_) conceal_(name, content);
+    if (conceal) conceal(name, content);
     WriteStrToFile(to, content);
     // Nor, perhaps, from being deleted: the copy is made, and the next look takes it away.
     if (!DeleteFileA(from.c_str())) stored_.insert(from);
@@ -223,20 +224,20 @@ void TCentreProgram::Archive(std::string_view name) const {
         if (SameFolder(pathAC_, pathDB_)) {
             DeleteFileA(from.c_str());
         } else {
-            Store(from, name, pathDB_ + std::string(name));
+            Store(from, name, pathDB_ + std::string(name), conceal_);
         }
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
     }
 }
 
-bool TCentreProgram::Withdraw(std::string_view name) const {
+bool TCentreProgram::Withdraw(std::string_view name, const TConceal& conceal) const {
     const std::string from = PathOf(name);
     const std::string temporary = TempNameFor(from);
     // A file that someone holds open cannot be renamed; one that is gone has been taken.
     if (!MoveFileExA(from.c_str(), temporary.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
     try {
-        if (!SameFolder(pathAC_, pathDB_)) Store(temporary, name, pathDB_ + std::string(name));
+        if (!SameFolder(pathAC_, pathDB_)) Store(temporary, name, pathDB_ + std::string(name), conceal);
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
     }
@@ -254,7 +255,7 @@ std::optional<std::string> TCentreProgram::FileLate(std::string_view name) const
             pathDB_ + "late-" + stamp + (i > 1 ? '-' + std::to_string(i) : std::string()) + '-' + std::string(name);
         if (FileExists(to)) continue;
         try {
-            Store(from, name, to);
+            Store(from, name, to, conceal_);
             return to;
         } catch (const std::exception& failure) {
             LogWriteMode(failure.what());

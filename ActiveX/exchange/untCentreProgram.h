@@ -82,16 +82,16 @@ public:
     // Moves a file of PathAC into PathDB. Never fails: the operation's result does not depend on the archive. A file
     // that cannot be archived stays, and the next start takes it for a late answer.
     void Archive(std::string_view name) const;
-    // Moves a request of ours out of the program's reach by a rename, and into the archive. False when it cannot be
-    // renamed: the program has taken it, or is taking it.
-    bool Withdraw(std::string_view name) const;
+    // Moves a request of ours out of the program's reach by a rename, and into the archive with `conceal`, which is
+    // this operation's. False when it cannot be renamed: the program has taken it, or is taking it.
+    bool Withdraw(std::string_view name, const TConceal& conceal) const;
 
 private:
     bool AnswerReady(std::string_view name) const;
     bool Running() const;
     // Where a late answer `name` went, or nothing when it could not be moved.
     std::optional<std::string> FileLate(std::string_view name) const;
-    void Store(const std::string& from, std::string_view name, const std::string& to) const;
+    void Store(const std::string& from, std::string_view name, const std::string& to, const TConceal& conceal) const;
 
     std::vector<std::string> answers_;
     std::string pathAC_;

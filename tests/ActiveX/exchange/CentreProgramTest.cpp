@@ -198,8 +198,8 @@ TEST_F(CentreProgram, ArchivesWithoutEverFailing) {
     EXPECT_FALSE(FileExists(pathDB + "status.txt") || FileExists(pathDB + "check.txt"));
     answer("stbam.req", "00");
     EXPECT_EQ(FailureCode([&] { program.CheckNoLeftovers({"stbam.req", "mm.res"}); }), kResultLeftoverFiles);
-    EXPECT_TRUE(program.Withdraw("stbam.req"));
-    EXPECT_FALSE(program.Withdraw("stbam.req"));
+    EXPECT_TRUE(program.Withdraw("stbam.req", {}));
+    EXPECT_FALSE(program.Withdraw("stbam.req", {}));
     EXPECT_EQ(FileContent(pathDB + "stbam.req"), "00");
     DeleteFileA((pathAC + "mm.res").c_str());
     EXPECT_EQ(FailureCode([&] { program.CheckNoLeftovers({"stbam.req", "mm.res"}); }), 0);
