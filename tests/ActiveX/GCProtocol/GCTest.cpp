@@ -201,7 +201,7 @@ TEST_F(GoldenCrown, AnEarlierRunsAnswerIsFiledAsLateAndTheNextTryStartsClean) {
 // A program given up on is kept in view: no second one starts beside it, and what it answers late is filed apart.
 TEST_F(GoldenCrown, AProgramLeftRunningStopsTheNextSaleAndItsLateApprovalIsKept) {
     driver.Set("ResponseTimeout", 2);
-    netcash.Script({.Status = Netcash::Status(kDosApproved, "99,9999,0,0"), .Cheque = kDosCheque, .DelayMs = 4000});
+    netcash.Script({.Status = Netcash::Status(kDosApproved, "99,9999,0,0"), .Cheque = kDosCheque, .DelayMs = 6000});
     EXPECT_EQ(driver.Authorize(0, 200), -2003);
 
     EXPECT_EQ(driver.Authorize(0, 30), -2002);
@@ -236,7 +236,7 @@ TEST_F(GoldenCrown, AWaitThatCannotBeShownStartsNoProgram) {
 // As a scanner or a backup agent may, just as the program ends.
 TEST_F(GoldenCrown, AnAnswerHeldOpenIsReadOnceLetGoWhileTimeRemains) {
     const std::tuple<int, int, std::string, int> cases[] = {
-        {30, 5000, "read", 0}, {30, 2500, "none", 0}, {3, 6000, "none", -2000}};
+        {30, 5000, "read", 0}, {30, 2500, "none", 0}, {3, 9000, "none", -2000}};
     for (const auto& [timeout, heldMs, share, code] : cases) {
         SCOPED_TRACE(share + ' ' + std::to_string(heldMs));
         driver.Set("ResponseTimeout", timeout);

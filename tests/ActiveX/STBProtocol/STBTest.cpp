@@ -198,7 +198,7 @@ TEST_F(Rosbank, PINFromThePadGoesToTheBankAlone) {
 
 TEST_F(Rosbank, TimeOuts) {
     // Never taken: nothing stays in the folder, and the next operation goes on.
-    Answer(kApproval, "sleep 4000\n");
+    Answer(kApproval, "sleep 6000\n");
     driver.Set("ResponseTimeout", 2);
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2003);
     EXPECT_FALSE(FileExists(driver.PathAC() + "stbam.req"));
@@ -206,7 +206,7 @@ TEST_F(Rosbank, TimeOuts) {
     bank.WaitForEnd();
 
     // Taken, and answered late: while the program runs, nothing else starts; its answer is filed apart, once.
-    Answer(kApproval, "keep stbam.req request\nsleep 4000\ncopy answer stbam.res\n");
+    Answer(kApproval, "keep stbam.req request\nsleep 6000\ncopy answer stbam.res\n");
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2004);
     driver.Set({{"OperationType", 0}, {"Sum", 1}});
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -2002);
@@ -226,7 +226,7 @@ TEST_F(Rosbank, TimeOuts) {
 // A request that the program holds open cannot be withdrawn: it has been taken, and the card may be charged.
 TEST_F(Rosbank, ARequestHeldByTheProgramCountsAsTaken) {
     driver.Set("ResponseTimeout", 2);
-    Answer(kApproval, "leave stbam.req 3000 read\nsleep 3500\nkeep stbam.req request\ncopy answer stbam.res\n");
+    Answer(kApproval, "leave stbam.req 5000 read\nsleep 5500\nkeep stbam.req request\ncopy answer stbam.res\n");
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2004);
     EXPECT_EQ(driver.Description(), "Таймаут ожидания ответа от АС истек, но запрос был обработан");
     bank.WaitForEnd();

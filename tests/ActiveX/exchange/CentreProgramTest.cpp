@@ -142,7 +142,7 @@ TEST_F(CentreProgram, StartsOnlyWhereItsWaitCanBeShown) {
 // Someone holding the answer open delays its read, up to the limit; then the answer stays where it is.
 TEST_F(CentreProgram, AnswerHeldOpenIsReadOnceReleased) {
     const std::tuple<std::string, int, int> cases[] = {
-        {"read", 5000, 0}, {"none", 2500, 0}, {"none", 6000, kResultFileError}};
+        {"read", 5000, 0}, {"none", 2500, 0}, {"none", 9000, kResultFileError}};
     for (const auto& [share, holdMs, code] : cases) {
         SCOPED_TRACE(share + ' ' + std::to_string(holdMs));
         Install("copy prepared status.txt\nleave status.txt " + std::to_string(holdMs) + ' ' + share + '\n');
