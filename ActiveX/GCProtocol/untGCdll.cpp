@@ -63,13 +63,20 @@ std::string GCAccrualPayments(std::string_view paymentsData) {
     return text;
 }
 
+TGCdll::TGCdll()
+    : program_({kStatusFile, kChequeFile, kAnswerParamsFile}, [](std::string_view name, std::string& content) {
+          if (name == kStatusFile) MaskStatusCard(content);
+      }) {}
+
 void TGCdll::SetPaths(std::string pathAC, std::string pathDB) {
     pathAC_ = std::move(pathAC);
     pathDB_ = std::move(pathDB);
+    program_.SetPaths(pathAC_, pathDB_);
 }
 
-void TGCdll::PrepareFiles() const {
-    TCentreProgram(pathAC_, pathDB_).ClearArchive({kStatusFile, kChequeFile});
+void TGCdll::PrepareFiles() {
+    program_.CheckNoLateAnswers();
+    program_.ClearArchive({kStatusFile, kChequeFile, kAnswerParamsFile});
 }
 
 void TGCdll::WriteParams(std::string_view waresData, const TWareCodeReplacement& replacement,
@@ -87,16 +94,20 @@ void TGCdll::WriteParams(std::string_view waresData, const TWareCodeReplacement&
     paramsWritten_ = true;
 }
 
-void TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed) {
-    TCentreProgram program(pathAC_, pathDB_);
-    // Whatever an earlier run left would pass for this one's answer, or hand the program another receipt.
-    std::vector<std::string> stale = {kStatusFile, kChequeFile, kAnswerParamsFile};
-    if (!handed) stale.insert(stale.end(), {kParamsFile, kWaresFile, kPaymentsFile});
-    for (const std::string& name : stale) DeleteFileA(PathOf(name).c_str());
-    program.CheckNoLeftovers({kStatusFile, kChequeFile, kAnswerParamsFile});
+TCentreProgram::TResult TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed) {
+    // Files handed to an earlier run would hand the program another receipt.
+    if (!handed) {
+        for (const char* name : {kParamsFile, kWaresFile, kPaymentsFile}) DeleteFileA(PathOf(name).c_str());
+    }
+    program_.Start(kProgram, parameters, kCentre);
+    return FailingByDefaultWith(kResultFileError, [&] {
+        return program_.Wait(
+            {.Message = std::string(message), .TimeoutSeconds = timeout, .Reads = {kStatusFile, kChequeFile}});
+    });
+}
 
-    program.Start(kProgram, parameters, kCentre);
-    program.Wait({.Message = std::string(message), .TimeoutSeconds = timeout});
+void TGCdll::ArchiveAnswer() {
+    for (const char* name : {kStatusFile, kChequeFile, kAnswerParamsFile}) program_.Archive(name);
 }
 
 TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
@@ -104,38 +115,24 @@ TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
     // Files of an operation that failed before its run must not go to the next one.
     const bool handed = std::exchange(paramsWritten_, false);
     const std::string parameters = GCCommandLine(request);
-    Run(parameters, "Производится авторизация. Подождите...", timeout, handed);
+    const TCentreProgram::TResult files = Run(parameters, "Производится авторизация. Подождите...", timeout, handed);
 
-    const TCentreProgram program(pathAC_, pathDB_);
-    TGCAnswer answer = FailingWith(kResultFileError, [&] { return ParseGCStatus(program.ReadAnswer(kStatusFile)); });
-    try {
-        answer.ChequeText = program.ReadAnswer(kChequeFile);
-    } catch (const std::exception& failure) {
-        LogWriteMode(failure.what());
-    }
+    TGCAnswer answer = FailingWith(kResultFileError, [&] { return ParseGCStatus(*files.Files[0]); });
+    answer.ChequeText = files.Files[1].value_or("");
     const std::string balanceFile = PathOf(kAnswerParamsFile);
     if (FileExists(balanceFile)) {
         balance_ = FromKopecks(TIniFile(balanceFile).ReadInteger("CONTEINER_31", "AVAILABLE_BALANCE", 0));
     }
-    program.Archive(kStatusFile, MaskStatusCard);
-    program.Archive(kChequeFile);
+    ArchiveAnswer();
     return answer;
 }
 
 TGCDayClose TGCdll::CloseDay(int timeout) {
     paramsWritten_ = false;
-    Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout, false);
+    const TCentreProgram::TResult files =
+        Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout, false);
 
-    const TCentreProgram program(pathAC_, pathDB_);
-    const TGCAnswer status =
-        FailingWith(kResultFileError, [&] { return ParseGCStatus(program.ReadAnswer(kStatusFile)); });
-    TGCDayClose answer{.ResponseCode = status.ResponseCode, .Message = status.Message};
-    try {
-        answer.ChequeText = program.ReadAnswer(kChequeFile);
-    } catch (const std::exception& failure) {
-        LogWriteMode(failure.what());
-    }
-    program.Archive(kStatusFile, MaskStatusCard);
-    program.Archive(kChequeFile);
-    return answer;
+    const TGCAnswer status = FailingWith(kResultFileError, [&] { return ParseGCStatus(*files.Files[0]); });
+    ArchiveAnswer();
+    return {.ResponseCode = status.ResponseCode, .Message = status.Message, .ChequeText = files.Files[1].value_or("")};
 }

@@ -6,16 +6,20 @@
 #include <string_view>
 
 #include "ActiveX/GCProtocol/untGCMessages.h"
+#include "ActiveX/exchange/untCentreProgram.h"
 
 // The payments of a bonus accrual as the program takes them: one line a kind of payment, in kopecks.
 std::string GCAccrualPayments(std::string_view paymentsData);
 
 class TGCdll {
 public:
+    TGCdll();
+
     // Both end with a backslash; they are the device's and are given before each operation.
     void SetPaths(std::string pathAC, std::string pathDB);
-    // So that the archive holds nothing but this operation's answer afterwards.
-    void PrepareFiles() const;
+    // So that the archive holds nothing but this operation's answer afterwards. Fails with kResultLeftoverFiles while
+    // an earlier run's program is still running, or once for its late answer, which goes to the archive.
+    void PrepareFiles();
 
     // Runs the program for one operation. `timeout` is in seconds.
     TGCAnswer Execute(int timeout, const TGCRequest& request);
@@ -34,11 +38,14 @@ public:
 
 private:
     std::string PathOf(std::string_view name) const { return pathAC_ + std::string(name); }
-    // `handed`: the files of WriteParams are this run's.
-    void Run(std::string_view parameters, std::string_view message, int timeout, bool handed);
+    // `handed`: the files of WriteParams are this run's. The answer's status and cheque, the cheque perhaps missing.
+    TCentreProgram::TResult Run(std::string_view parameters, std::string_view message, int timeout, bool handed);
+    void ArchiveAnswer();
 
     std::string pathAC_;
     std::string pathDB_;
+    // Lives with the device: a program left running after a time-out stops the next operation until it ends.
+    TCentreProgram program_;
     // The files of WriteParams wait for the next run; any others are an earlier operation's.
     bool paramsWritten_ = false;
     double balance_ = 0;

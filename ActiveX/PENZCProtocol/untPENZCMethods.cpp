@@ -18,9 +18,9 @@ constexpr char kAnswer[] = "mm.res";
 void TPENZCMethods::PrepareOnLineAuthorization() {
     BeginPreparation(kTransTypes);
     CheckPaths();
-    const TCentreProgram program(PathAC, PathDB);
-    program.CheckNoLeftovers({kAnswer});
-    program.ClearArchive({kAnswer});
+    program_.SetPaths(PathAC, PathDB);
+    program_.CheckNoLateAnswers();
+    program_.ClearArchive({kAnswer});
     // The program reads the card itself: the host is asked for no card data.
     AuthorizationType = TAuthorizationType::Terminal;
     EndPreparation({});
@@ -32,16 +32,17 @@ void TPENZCMethods::DoOnLineAuthorization() {
     if (TransType == TTransType::Refund) command = " R";
     if (!command) throw EErrorDrvProperty(kResultBadTransType);
 
-    TCentreProgram program(PathAC, PathDB);
-    program.Start(kProgram, command + std::to_string(ToKopecks(GetSum())), "Пенза-Карт");
-    const auto end = program.Wait({.Message = "Выполните операции\rна терминале", .Answer = kAnswer});
-    if (end == TCentreProgram::TEnd::ProgramEnded) throw EErrorDrv(kResultLibraryError);
+    program_.SetPaths(PathAC, PathDB);
+    program_.Start(kProgram, command + std::to_string(ToKopecks(GetSum())), "Пенза-Карт");
+    const auto result = FailingByDefaultWith(kResultFileError, [&] {
+        return program_.Wait({.Message = "Выполните операции\rна терминале", .Answer = kAnswer, .Reads = {kAnswer}});
+    });
+    if (result.End == TCentreProgram::TEnd::ProgramEnded) throw EErrorDrv(kResultLibraryError);
 
-    const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer(kAnswer); });
-    ResponseCode = PENZCResponseCode(answer);
+    ResponseCode = PENZCResponseCode(*result.Files[0]);
     StampTransaction();
     CardNumber.clear();
-    program.Archive(kAnswer);
+    program_.Archive(kAnswer);
 
     AuthCode.clear();
     TransID = SlipNumber = MsgNumber = 0;

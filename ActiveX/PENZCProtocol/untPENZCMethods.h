@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ActiveX/PENZCProtocol/untPENZCTypes.h"
+#include "ActiveX/exchange/untCentreProgram.h"
 #include "ActiveX/methods/untMethodsAcquire.h"
 
 class TPENZCMethods : public TMethodsAcquire {
@@ -20,4 +21,6 @@ protected:
 
 private:
     TPENZCProperties& settings_ = CreateProperties<TPENZCProperties>();
+    // Lives with the device: a program still running stops the next operation until it ends.
+    TCentreProgram program_{{"mm.res"}};
 };

@@ -24,8 +24,8 @@ void TSTBMethods::SetECRReceiptNumber(int number) {
     TMethodsAcquire::SetECRReceiptNumber(number);
 }
 
-TSTBdll TSTBMethods::Exchange() const {
-    return {PathAC, PathDB, ResponseTimeout};
+TSTBdll TSTBMethods::Exchange() {
+    return {program_, PathAC, PathDB, ResponseTimeout};
 }
 
 void TSTBMethods::PrepareOnLineAuthorization() {

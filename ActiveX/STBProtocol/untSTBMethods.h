@@ -26,10 +26,12 @@ protected:
     void EndSystemReport() override;
 
 private:
-    TSTBdll Exchange() const;
+    TSTBdll Exchange();
     void TakeCheque();
 
     TSTBProperties& settings_ = CreateProperties<TSTBProperties>();
+    // Lives with the device: a program left running after a time-out stops the next operation until it ends.
+    TCentreProgram program_ = STBProgram();
     std::string chequeText_;
     std::optional<TDateTime> closeDate_;
 };

@@ -15,10 +15,14 @@ constexpr char kAnswer[] = "stbam.res";
 
 }  // namespace
 
+TCentreProgram STBProgram() {
+    return TCentreProgram({kAnswer});
+}
+
 void TSTBdll::PrepareFiles() const {
-    const TCentreProgram program(pathAC_, pathDB_);
-    program.CheckNoLeftovers({kRequest, kAnswer});
-    program.ClearArchive({kRequest, kAnswer});
+    program_.CheckNoLeftovers({kRequest});
+    program_.CheckNoLateAnswers();
+    program_.ClearArchive({kRequest, kAnswer});
 }
 
 TSTBAnswer TSTBdll::Execute(TSTBRequest& request, TDateTime& moment) const {
@@ -43,31 +47,33 @@ TSTBAnswer TSTBdll::CloseShift(int shiftNumber, const TDateTime& closeDate) cons
 
 TSTBAnswer TSTBdll::Run(const std::string& request, const std::string& archived, std::string_view message,
                         const std::string& cardNumber, const std::string& maskedNumber) const {
-    TCentreProgram program(pathAC_, pathDB_);
-    // The archive keeps the request's layout, without the card or the PIN block.
-    const auto concealRequest = [&](std::string& content) { content = archived; };
-    const auto concealAnswer = [&](std::string& content) {
-        if (!cardNumber.empty()) content = StringReplaceAll(content, cardNumber, maskedNumber);
-    };
-    const auto archiveBoth = [&] {
-        program.Archive(kRequest, concealRequest);
-        program.Archive(kAnswer, concealAnswer);
+    TCentreProgram& program = program_;
+    // The archive keeps the request's layout, without the card or the PIN block, and the answer without the card.
+    const auto conceal = [=](std::string_view name, std::string& content) {
+        if (name == kRequest) content = archived;
+        if (name == kAnswer && !cardNumber.empty()) content = StringReplaceAll(content, cardNumber, maskedNumber);
     };
 
+    // Nothing is written for a program that could not be started, or whose wait could not be shown.
+    program.CheckReady();
     FailingWith(kResultFileError, [&] { return WriteFileSafe(program.PathOf(kRequest), request); });
     try {
-        program.Start(kProgram, "", "STB");
+        program.Start(kProgram, "", "STB", conceal);
     } catch (const EErrorDrv&) {
-        program.Archive(kRequest, concealRequest);
+        program.Withdraw(kRequest, conceal);
         throw;
     }
-    program.Wait({.Message = std::string(message), .TimeoutSeconds = timeout_, .TimeoutError = [&] {
-                      if (!FileExists(program.PathOf(kRequest))) return EErrorDrv(kResultTimeoutAfterRequest);
-                      // The program never took the request: nothing of this operation may stay behind.
-                      archiveBoth();
-                      return EErrorDrv(kResultTimeout);
-                  }});
-    const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer(kAnswer); });
-    archiveBoth();
-    return ParseSTBAnswer(answer);
+    const auto files = FailingByDefaultWith(kResultFileError, [&] {
+        return program.Wait(
+            {.Message = std::string(message), .TimeoutSeconds = timeout_, .Reads = {kAnswer}, .TimeoutError = [&] {
+                 // One that cannot be renamed away is the program's, which may act on it.
+                 if (!program.Withdraw(kRequest, conceal)) return EErrorDrv(kResultTimeoutAfterRequest);
+                 // The program never took the request: nothing of this operation may stay behind.
+                 program.Archive(kAnswer);
+                 return EErrorDrv(kResultTimeout);
+             }});
+    });
+    program.Withdraw(kRequest, conceal);
+    program.Archive(kAnswer);
+    return ParseSTBAnswer(*files.Files[0]);
 }

@@ -5,14 +5,21 @@
 #include <string>
 
 #include "ActiveX/STBProtocol/untSTBMessages.h"
+#include "ActiveX/exchange/untCentreProgram.h"
+
+// The program object that keeps the bank's program in view from one operation to the next.
+TCentreProgram STBProgram();
 
 class TSTBdll {
 public:
-    // Both folders end with a backslash.
-    TSTBdll(std::string pathAC, std::string pathDB, int timeoutSeconds)
-        : pathAC_(std::move(pathAC)), pathDB_(std::move(pathDB)), timeout_(timeoutSeconds) {}
+    // Both folders end with a backslash. `program` is the device's own, made by STBProgram.
+    TSTBdll(TCentreProgram& program, const std::string& pathAC, const std::string& pathDB, int timeoutSeconds)
+        : program_(program), timeout_(timeoutSeconds) {
+        program_.SetPaths(pathAC, pathDB);
+    }
 
-    // Fails with kResultLeftoverFiles while a request or an answer lies in PathAC.
+    // Fails with kResultLeftoverFiles while a request lies in PathAC, while the program of an earlier operation still
+    // runs, and once for an answer that came after its operation, which goes to the archive.
     void PrepareFiles() const;
     // A sale or a refund gets `request.Reference` anew: the shift, the receipt and today as yymmdd.
     TSTBAnswer Execute(TSTBRequest& request, TDateTime& moment) const;
@@ -22,7 +29,6 @@ private:
     TSTBAnswer Run(const std::string& request, const std::string& archived, std::string_view message,
                    const std::string& cardNumber, const std::string& maskedNumber) const;
 
-    std::string pathAC_;
-    std::string pathDB_;
+    TCentreProgram& program_;
     int timeout_;
 };

@@ -1,33 +1,46 @@
 #include "ActiveX/exchange/untCentreProgram.h"
 
+#include <exception>
+#include <iterator>
 #include <memory>
 
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
 #include "common/KmxStrUtils.h"
+#include "common/rtl/DateTime.h"
+#include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
+#include "common/ui/Form.h"
 #include "common/ui/KmxProgressForm.h"
 #include "common/ui/KmxWaitForm.h"
 
 namespace {
 
 constexpr int kTickMs = 1000;
+// Where the wait has no limit, how long an answer that someone else holds open is looked for after the program's end.
+constexpr int kReadTicksAfterEnd = 30;
 
 // How the window ends; every other result means that it was closed from outside.
-enum TWaitResult { kProgramEnded = 100, kAnswerReady = 101, kTimedOut = 102 };
+enum TWaitResult { kDone = 100, kTimedOut = 101, kReadFailed = 102 };
 
-void Store(const std::string& from, const std::string& to, const TCentreProgram::TConceal& conceal) {
-    if (conceal) {
-        std::string content = ReadFileToStr(from);
-        conceal(content);
-        WriteStrToFile(to, content);
-    } else if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
-        RaiseLastError(Format("Не удалось перенести %s в архив: ", ExtractFileName(from)));
-    }
+enum class TRead { Done, Held, Failed };
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
 }  // namespace
+
+TCentreProgram::TCentreProgram(std::vector<std::string> answers, TConceal conceal)
+    : answers_(std::move(answers)), standing_(conceal), conceal_(std::move(conceal)) {}
+
+void TCentreProgram::SetPaths(std::string pathAC, std::string pathDB) {
+    pathAC_ = std::move(pathAC);
+    pathDB_ = std::move(pathDB);
+}
 
 void TCentreProgram::CheckNoLeftovers(std::initializer_list<std::string_view> names) const {
     for (const std::string_view name : names) {
@@ -35,32 +48,136 @@ void TCentreProgram::CheckNoLeftovers(std::initializer_list<std::string_view> na
     }
 }
 
+bool TCentreProgram::Running() const {
+    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+void TCentreProgram::CheckNoLateAnswers() {
+    // A second program beside it would work in the same folder, and either might take the other's answer.
+    if (Running()) {
+        throw EErrorDrv(
+            kResultLeftoverFiles,
+            {.Extra = Format(" (программа %s, запущенная предыдущей операцией, ещё работает)", programName_)});
+    }
+    process_.Reset();
+
+    // Whatever the program leaves in the folder before its start came after its run had been given up on. It is the
+    // only record of what the centre did then, so it is kept, apart from this operation's files. A file that is in the
+    // archive already, and that someone kept from being deleted then, merely goes.
+    for (auto path = stored_.begin(); path != stored_.end();) {
+        path = DeleteFileA(path->c_str()) || !FileExists(*path) ? stored_.erase(path) : std::next(path);
+    }
+    if (!stored_.empty()) {
+        throw EErrorDrv(kResultLeftoverFiles,
+                        {.Extra = " (файл " + ExtractFileName(*stored_.begin()) + " занят другой программой)"});
+    }
+    std::vector<std::string> filed, stayed;
+    for (const std::string& name : answers_) {
+        if (!FileExists(PathOf(name))) continue;
+        if (const auto late = FileLate(name)) {
+            LogWriteMode(
+                Format("Ответ предыдущей операции %s, оставшийся в каталоге обмена, перенесён в %s", name, *late));
+            filed.push_back(ExtractFileName(*late));
+        } else {
+            LogWriteMode(Format("Ответ предыдущей операции %s не удалось перенести из %s в архив", name, pathAC_));
+            stayed.push_back(name);
+        }
+    }
+    if (!stayed.empty()) {
+        throw EErrorDrv(
+            kResultLeftoverFiles,
+            {.Extra = " (ответ предыдущей операции, оставшийся в каталоге обмена, не удалось перенести в архив: " +
+                      Joined(stayed) + ")"});
+    }
+    if (!filed.empty()) {
+        throw EErrorDrv(kResultLeftoverFiles,
+                        {.Extra = " (ответ предыдущей операции, оставшийся в каталоге обмена, перенесён в архив: " +
+                                  Joined(filed) + ")"});
+    }
+}
+
+void TCentreProgram::CheckReady() {
+    // The wait is shown once the program runs. A window that could not be made then would fail an operation that the
+    // program may carry out; now it fails one that nobody has seen.
+    try {
+        TForm::CheckCanBeMade();
+    } catch (const std::exception& failure) {
+        throw EErrorDrv(kResultUnknownError, {.Description = failure.what()});
+    }
+    CheckNoLateAnswers();
+}
+
 void TCentreProgram::ClearArchive(std::initializer_list<std::string_view> names) const {
     for (const std::string_view name : names) DeleteFileA((pathDB_ + std::string(name)).c_str());
 }
 
-void TCentreProgram::Start(std::string_view program, std::string_view parameters, std::string_view centre) {
+void TCentreProgram::Start(std::string_view program, std::string_view parameters, std::string_view centre,
+                           TConceal conceal) {
+    CheckReady();
+    conceal_ = conceal ? std::move(conceal) : standing_;
     try {
         process_ = RunProgram(PathOf(program), parameters, false, SW_SHOWMINNOACTIVE);
+        programName_ = program;
     } catch (const EOSError& error) {
         throw EErrorDrv(kResultLibraryError,
                         {.Extra = Format(" (не удалось загрузить модуль по работе с %s: %s)", centre, error.what())});
     }
 }
 
-TCentreProgram::TEnd TCentreProgram::Wait(const TWait& wait) {
-    const TKernelHandle process = std::move(process_);
-    if (!process) throw std::logic_error("No program was started");
+TCentreProgram::TResult TCentreProgram::Wait(const TWait& wait) {
+    if (!process_) throw std::logic_error("No program was started");
+
+    TResult result;
+    std::optional<TEnd> end;
+    std::exception_ptr readFailure;
+    int ticksAfterEnd = 0;
+    // Shared, as an antivirus or a backup agent may hold the file open for reading as well. At the `last` look, a file
+    // other than the first that still cannot be read counts as missing.
+    const auto read = [&](bool last) {
+        result.Files.clear();
+        for (size_t i = 0; i < wait.Reads.size(); ++i) {
+            const std::string path = PathOf(wait.Reads[i]);
+            const bool there = FileExists(path);
+            try {
+                if (!there && i > 0) {
+                    result.Files.emplace_back();
+                    continue;
+                }
+                result.Files.emplace_back(TranslatedCopy(ReadFileToStr(path, kShareAnswer), DosToWinTable));
+            } catch (const std::exception& failure) {
+                if (last && there && i > 0) {
+                    LogWriteMode(failure.what());
+                    result.Files.emplace_back();
+                    continue;
+                }
+                readFailure = std::current_exception();
+                return there && !last ? TRead::Held : TRead::Failed;
+            }
+        }
+        readFailure = nullptr;
+        return TRead::Done;
+    };
+    const auto finish = [&](TRead done) { return done == TRead::Done ? kDone : kReadFailed; };
 
     std::unique_ptr<TKmxModalForm> window;
     TKmxProgressForm* gauge = nullptr;
     const auto tick = [&] {
-        if (AnswerReady(wait.Answer)) return window->SetModalResult(kAnswerReady);
-        if (WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) {
-            // The answer may have come between the two looks.
-            return window->SetModalResult(AnswerReady(wait.Answer) ? kAnswerReady : kProgramEnded);
+        if (!end) {
+            if (AnswerReady(wait.Answer)) {
+                end = TEnd::AnswerReady;
+            } else if (WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0) {
+                // The answer may have come between the two looks. With its writer gone, nobody is still writing it.
+                end = !wait.Answer.empty() && FileExists(PathOf(wait.Answer)) ? TEnd::AnswerReady : TEnd::ProgramEnded;
+            }
         }
-        if (gauge && !gauge->Step(1)) window->SetModalResult(kTimedOut);
+        if (end) {
+            // A program that should have answered and ended without a word leaves nothing to read.
+            if (*end == TEnd::ProgramEnded && !wait.Answer.empty()) return window->SetModalResult(kDone);
+            const TRead done = read(false);
+            if (done != TRead::Held) return window->SetModalResult(finish(done));
+        }
+        const bool timeLeft = gauge ? gauge->Step(1) : !end || ++ticksAfterEnd < kReadTicksAfterEnd;
+        if (!timeLeft) window->SetModalResult(end ? finish(read(true)) : kTimedOut);
     };
     if (wait.TimeoutSeconds) {
         auto progress = TKmxProgressForm::CreatePolling(0, *wait.TimeoutSeconds, {}, {}, kTickMs, tick);
@@ -71,28 +188,81 @@ TCentreProgram::TEnd TCentreProgram::Wait(const TWait& wait) {
         window->AddTimer(tick).Start(kTickMs);
     }
     window->SetMessage(wait.Message);
-    const int result = window->ShowModal();
+    const int shown = window->ShowModal();
     window.reset();
 
-    if (result == kAnswerReady) return TEnd::AnswerReady;
-    if (result == kProgramEnded) return TEnd::ProgramEnded;
+    // A program that has ended is out of the way of the next operation; one that has not is kept in view.
+    if (!Running()) process_.Reset();
+    if (shown == kDone) {
+        result.End = *end;
+        return result;
+    }
+    if (shown == kReadFailed && readFailure) std::rethrow_exception(readFailure);
     throw wait.TimeoutError ? wait.TimeoutError() : EErrorDrv(kResultTimeout);
 }
 
 std::string TCentreProgram::ReadAnswer(std::string_view name) const {
-    return TranslatedCopy(ReadFileToStr(PathOf(name)), DosToWinTable);
+    return TranslatedCopy(ReadFileToStr(PathOf(name), kShareAnswer), DosToWinTable);
 }
 
-void TCentreProgram::Archive(std::string_view name, const TConceal& conceal) const {
+void TCentreProgram::Store(const std::string& from, std::string_view name, const std::string& to,
+                           const TConceal& conceal) const {
+    if (!conceal && MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
+    // Someone who reads the file may keep it from being moved, but not from being copied.
+    std::string content = ReadFileToStr(from, kShareAnswer);
+    if (conceal) conceal(name, content);
+    WriteStrToFile(to, content);
+    // Nor, perhaps, from being deleted: the copy is made, and the next look takes it away.
+    if (!DeleteFileA(from.c_str())) stored_.insert(from);
+}
+
+void TCentreProgram::Archive(std::string_view name) const {
     const std::string from = PathOf(name);
     if (!FileExists(from)) return;
     try {
-        // The two settings may be spellings of one folder, where there is nothing to move.
-        if (!SameFolder(pathAC_, pathDB_)) Store(from, pathDB_ + std::string(name), conceal);
+        // The two settings may be spellings of one folder, where there is nothing to move: the file has been read.
+        if (SameFolder(pathAC_, pathDB_)) {
+            DeleteFileA(from.c_str());
+        } else {
+            Store(from, name, pathDB_ + std::string(name), conceal_);
+        }
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
     }
-    DeleteFileA(from.c_str());
+}
+
+bool TCentreProgram::Withdraw(std::string_view name, const TConceal& conceal) const {
+    const std::string from = PathOf(name);
+    const std::string temporary = TempNameFor(from);
+    // A file that someone holds open cannot be renamed; one that is gone has been taken.
+    if (!MoveFileExA(from.c_str(), temporary.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+    try {
+        if (!SameFolder(pathAC_, pathDB_)) Store(temporary, name, pathDB_ + std::string(name), conceal);
+    } catch (const std::exception& failure) {
+        LogWriteMode(failure.what());
+    }
+    // The request is ours, and may hold a card's track.
+    DeleteFileA(temporary.c_str());
+    return true;
+}
+
+std::optional<std::string> TCentreProgram::FileLate(std::string_view name) const {
+    const std::string from = PathOf(name);
+    const std::string stamp = FormatDateTime("yyyymmdd-hhnnss", Now());
+    for (int i = 1; i < 100; ++i) {
+        // Never over another late answer.
+        const std::string to =
+            pathDB_ + "late-" + stamp + (i > 1 ? '-' + std::to_string(i) : std::string()) + '-' + std::string(name);
+        if (FileExists(to)) continue;
+        try {
+            Store(from, name, to, conceal_);
+            return to;
+        } catch (const std::exception& failure) {
+            LogWriteMode(failure.what());
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 bool TCentreProgram::AnswerReady(std::string_view name) const {

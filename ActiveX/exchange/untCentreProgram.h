@@ -1,17 +1,23 @@
-// A centre's own program that carries out one operation in the exchange folder, and leaves its answer files there:
+// A centre's own program that carries out one operation in the exchange folder, and leaves its answer files there. The
+// object lives as long as its protocol's device, since a program that it gave up on may still be running:
 //
-//     TCentreProgram program(PathAC, PathDB);
-//     program.Start("centre.exe", " sale 100.00", "Centre");
-//     program.Wait({.Message = "Производится авторизация. Подождите...", .TimeoutSeconds = ResponseTimeout});
-//     const std::string answer = FailingWith(kResultFileError, [&] { return program.ReadAnswer("answer.txt"); });
-//     program.Archive("answer.txt");
+//     TCentreProgram program_{{"answer.txt"}};
+//     program_.SetPaths(PathAC, PathDB);
+//     program_.Start("centre.exe", " sale 100.00", "Centre");
+//     const auto result = FailingWith(kResultFileError, [&] {
+//         return program_.Wait({.Message = "Производится авторизация. Подождите...", .TimeoutSeconds = ResponseTimeout,
+//                               .Reads = {"answer.txt"}});
+//     });
+//     program_.Archive("answer.txt");
 #pragma once
 
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ActiveX/base/untErrors.h"
 #include "common/rtl/Handles.h"
@@ -23,40 +29,78 @@ public:
         // The gauge's limit, in ticks of a second. None: no gauge, and the wait lasts as long as the program.
         std::optional<int> TimeoutSeconds;
         // A file in PathAC whose arrival ends the wait before the program's own end, once its writer has closed it.
+        // After the program's end it counts once it can be read at all.
         std::string Answer;
+        // Files read once the answer counts as ready, with the program's end where no `Answer` is named: the first
+        // must be there, the others are read when they are. One that someone else holds open is looked at again at the
+        // next tick while time remains.
+        std::vector<std::string> Reads;
         // The failure at the limit, and when the window is closed from outside. Empty: kResultTimeout.
         std::function<EErrorDrv()> TimeoutError;
     };
     enum class TEnd { ProgramEnded, AnswerReady };
+    struct TResult {
+        TEnd End;
+        // As TWait::Reads names them, in the ANSI code page; none for a file that was not there.
+        std::vector<std::optional<std::string>> Files;
+    };
     // Blanks the secrets of a file, for the archive's copy.
-    using TConceal = std::function<void(std::string& content)>;
+    using TConceal = std::function<void(std::string_view name, std::string& content)>;
 
-    // Both folders end with a backslash.
-    TCentreProgram(std::string pathAC, std::string pathDB) : pathAC_(std::move(pathAC)), pathDB_(std::move(pathDB)) {}
+    // `answers`: the files that the program leaves as its answer. One that lies in PathAC before a start came late.
+    // `conceal` serves the archive where a run gives none, as for a late answer of a run before this object's time.
+    explicit TCentreProgram(std::vector<std::string> answers, TConceal conceal = {});
+    TCentreProgram(const TCentreProgram&) = delete;
+    TCentreProgram& operator=(const TCentreProgram&) = delete;
+
+    // Both folders end with a backslash. The device's, given before each operation.
+    void SetPaths(std::string pathAC, std::string pathDB);
 
     // Fails with kResultLeftoverFiles while one of these lies in PathAC.
     void CheckNoLeftovers(std::initializer_list<std::string_view> names) const;
-    // So that what lies in the archive afterwards is this operation's.
+    // Fails with kResultLeftoverFiles while the program that an earlier wait gave up on is still running, and when an
+    // answer of an earlier run lies in PathAC: that is moved into PathDB under a name that says it came late, and
+    // logged, so that the next try starts clean.
+    void CheckNoLateAnswers();
+    // Also where no wait window can be made, which fails as kResultUnknownError with the system's reason.
+    void CheckReady();
+    // So that what lies in the archive afterwards is this operation's. Late answers stay.
     void ClearArchive(std::initializer_list<std::string_view> names) const;
 
-    // Starts PathAC + `program`, minimised and not activated, in PathAC. A failure is kResultLibraryError, which names
-    // the centre and gives the system's reason.
-    void Start(std::string_view program, std::string_view parameters, std::string_view centre);
+    // Starts PathAC + `program`, minimised and not activated, in PathAC, once CheckReady has passed. A failure to start
+    // is kResultLibraryError, which names the centre and gives the system's reason. `conceal` serves the archive of
+    // this run's files, a late answer's too.
+    void Start(std::string_view program, std::string_view parameters, std::string_view centre, TConceal conceal = {});
     // For the program last started, behind a modal window that looks once a second. The program is left running
-    // after a time-out.
-    TEnd Wait(const TWait& wait);
+    // after a time-out, and kept in view. A file of `Reads` that is there but cannot be read by the end fails with
+    // EOSError; the file stays where it is.
+    TResult Wait(const TWait& wait);
 
     std::string PathOf(std::string_view name) const { return pathAC_ + std::string(name); }
     // A file of PathAC in code page 866, turned into the ANSI code page. A missing or unreadable file throws EOSError.
     std::string ReadAnswer(std::string_view name) const;
-    // Moves a file of PathAC into PathDB. Never fails: the operation's result does not depend on the archive. What
-    // cannot be archived is deleted all the same, so that it never passes for the next operation's answer.
-    void Archive(std::string_view name, const TConceal& conceal = {}) const;
+    // Moves a file of PathAC into PathDB. Never fails: the operation's result does not depend on the archive. A file
+    // that cannot be archived stays, and the next start takes it for a late answer.
+    void Archive(std::string_view name) const;
+    // Moves a request of ours out of the program's reach by a rename, and into the archive with `conceal`, which is
+    // this operation's. False when it cannot be renamed: the program has taken it, or is taking it.
+    bool Withdraw(std::string_view name, const TConceal& conceal) const;
 
 private:
     bool AnswerReady(std::string_view name) const;
+    bool Running() const;
+    // Where a late answer `name` went, or nothing when it could not be moved.
+    std::optional<std::string> FileLate(std::string_view name) const;
+    void Store(const std::string& from, std::string_view name, const std::string& to, const TConceal& conceal) const;
 
+    std::vector<std::string> answers_;
     std::string pathAC_;
     std::string pathDB_;
+    // The program last started, until it is seen to have ended.
     TKernelHandle process_;
+    std::string programName_;
+    TConceal standing_;
+    TConceal conceal_;
+    // Paths of files archived, but held open by someone at the time so that they could not be deleted.
+    mutable std::set<std::string> stored_;
 };

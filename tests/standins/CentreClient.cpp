@@ -32,6 +32,21 @@ void CentreClient::Script(const std::string& script, const std::vector<std::pair
     for (const auto& [name, content] : files) WriteStrToFile(folder_ + name, content);
 }
 
+void CentreClient::WaitForEnd() const {
+    const std::string pid = FileContent(folder_ + "pid.txt");
+    if (pid.empty()) return;
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pid));
+    if (!process) return;
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+}
+
+void CentreClient::Stop() const {
+    WriteStrToFile(folder_ + "stop", "");
+    WaitForEnd();
+    DeleteFileA((folder_ + "stop").c_str());
+}
+
 std::vector<std::string> CentreClient::Runs() const {
     const TStringList lines(FileContent(folder_ + "runs.txt"));
     return {lines.begin(), lines.end()};

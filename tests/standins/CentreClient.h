@@ -17,6 +17,11 @@ public:
     // `files` are written beside the script under the names given, for its commands to copy.
     void Script(const std::string& script, const std::vector<std::pair<std::string, std::string>>& files = {});
 
+    // Until the program last started has ended; at most ten seconds.
+    void WaitForEnd() const;
+    // Tells a program that waits to end, and waits until it has.
+    void Stop() const;
+
     // The arguments of each start, joined by "|".
     std::vector<std::string> Runs() const;
     // How the last start was made: its arguments, its show command and its current folder, a line each.

@@ -53,7 +53,7 @@ public:
         EXPECT_THAT(driver_.Slip(), ElementsAre("ЧЕК ОПЛАТА", "************5678", ""));
     }
 
-    void RemoveLeftovers() override { End(); }
+    void RemoveLeftovers() override { Clear(); }
 
 private:
     Driver& driver_;
@@ -164,12 +164,14 @@ TEST_F(StoreCards, BonusCardBalanceComesInSumWithoutASlip) {
     EXPECT_DOUBLE_EQ(driver.GetFloat("Sum"), 0);
 }
 
-// A status file left from an earlier run is not this one's answer.
+// A status file left from an earlier run is not this one's answer: the preparation files it apart, once.
 TEST_F(StoreCards, AnswerIsOnlyWhatThisRunLeft) {
     WriteStrToFile(driver.PathAC() + "status.txt", kDosApproved + "\r\n");
-    netcash.Script({.Cheque = kDosCheque});
     driver.SetProtocolSettings(kPrepaidOnly);
-    EXPECT_EQ(driver.Authorize(0, 1), -2000);
+    EXPECT_EQ(driver.Authorize(0, 1), -2002);
+    EXPECT_EQ(netcash.Runs(), 0);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "late-*"), ElementsAre(EndsWith("-status.txt")));
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
     EXPECT_EQ(netcash.Runs(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "common/rtl/DateTime.h"
 #include "tests/ActiveX/GCProtocol/Netcash.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -68,7 +69,7 @@ public:
         EXPECT_THAT(driver_.Slip(), ElementsAre(kHeader, "ОТКАЗ", kFooter));
     }
 
-    void RemoveLeftovers() override { End(); }
+    void RemoveLeftovers() override { Clear(); }
 
 private:
     Driver& driver_;
@@ -166,27 +167,91 @@ TEST_F(GoldenCrown, SecondStatusLine) {
     }
 }
 
-// Files of an earlier run must never pass for this one's answer.
-TEST_F(GoldenCrown, AnswerIsOnlyWhatThisRunLeft) {
-    ASSERT_EQ(driver.Authorize(0, 1), 0);
-    WriteStrToFile(driver.PathAC() + "status.txt", kDosApproved + "\r\n");
+// Files of an earlier run never pass for this one's answer, and are never lost: they are what the centre did then.
+TEST_F(GoldenCrown, AnEarlierRunsAnswerIsFiledAsLateAndTheNextTryStartsClean) {
+    WriteStrToFile(driver.PathAC() + "status.txt", Netcash::Status(kDosApproved));
     WriteStrToFile(driver.PathAC() + "c2pcnet.ini", "[PARAMETERS]\r\n");
-    Answer({}, kDosCheque);
-    EXPECT_EQ(driver.Authorize(0, 1), -2000);
-    EXPECT_THAT(driver.Description(), StartsWith("Файловая ошибка ("));
-    EXPECT_EQ(netcash.Seen("c2pcnet.ini"), std::nullopt);
-    EXPECT_THAT(driver.Slip(), IsEmpty());
+    EXPECT_EQ(driver.Authorize(0, 1), -2002);
+    EXPECT_EQ(netcash.Runs(), 0);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "late-*");
+    ASSERT_THAT(late, ElementsAre(EndsWith("-status.txt")));
+    EXPECT_EQ(driver.Description(),
+              "Каталог обмена с АС содержит файлы незавершенной предыдущей авторизации (ответ "
+              "предыдущей операции, оставшийся в каталоге обмена, перенесён в архив: " +
+                  late[0] + ")");
+    EXPECT_THAT(FileContent(driver.PathDB() + late[0]), HasSubstr(",************5678,"));
+    EXPECT_THAT(driver.Log(),
+                HasSubstr("status.txt, оставшийся в каталоге обмена, перенесён в " + driver.PathDB() + late[0]));
 
-    // A status without a cheque is an approval with an empty slip.
-    WriteStrToFile(driver.PathAC() + "check.txt", kDosCheque);
+    // A status without a cheque is an approval with an empty slip; the late answer stays in the archive.
     Answer(Netcash::Status(kDosApproved));
     EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_EQ(netcash.Seen("c2pcnet.ini"), std::nullopt);
     EXPECT_THAT(driver.Slip(), IsEmpty());
     EXPECT_FALSE(FileExists(driver.PathDB() + "check.txt"));
+    EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
 
+    // An answer that cannot be read stays where it is for someone to look at.
     Answer("");
     EXPECT_EQ(driver.Authorize(0, 1), -2000);
     EXPECT_EQ(driver.Description(), "Файловая ошибка (Файл status.txt пуст)");
+    EXPECT_TRUE(FileExists(driver.PathAC() + "status.txt"));
+}
+
+// A program given up on is kept in view: no second one starts beside it, and what it answers late is filed apart.
+TEST_F(GoldenCrown, AProgramLeftRunningStopsTheNextSaleAndItsLateApprovalIsKept) {
+    driver.Set("ResponseTimeout", 2);
+    netcash.Script({.Status = Netcash::Status(kDosApproved, "99,9999,0,0"), .Cheque = kDosCheque, .DelayMs = 6000});
+    EXPECT_EQ(driver.Authorize(0, 200), -2003);
+
+    EXPECT_EQ(driver.Authorize(0, 30), -2002);
+    EXPECT_EQ(driver.Description(),
+              "Каталог обмена с АС содержит файлы незавершенной предыдущей авторизации "
+              "(программа netcash32.exe, запущенная предыдущей операцией, ещё работает)");
+    EXPECT_EQ(netcash.Runs(), 1);
+
+    netcash.WaitForEnd();
+    EXPECT_EQ(driver.Authorize(0, 30), -2002);
+    EXPECT_EQ(netcash.Runs(), 1);
+    EXPECT_FALSE(FileExists(driver.PathAC() + "status.txt") || FileExists(driver.PathAC() + "check.txt"));
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "late-*");
+    ASSERT_THAT(late, ElementsAre(EndsWith("-check.txt"), EndsWith("-status.txt")));
+    EXPECT_THAT(FileContent(driver.PathDB() + late[1]), HasSubstr(",99,9999,"));
+
+    driver.Set("ResponseTimeout", 30);
+    Answer(Netcash::Status(kDosApproved, "30,3030,0,0"), kDosCheque);
+    EXPECT_EQ(driver.Authorize(0, 30), 0);
+    EXPECT_EQ(driver.GetText("AuthCode"), "303030");
+    EXPECT_THAT(netcash.Arguments(), ElementsAre("netcash.cfg", "30.00"));
+    EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
+}
+
+TEST_F(GoldenCrown, AWaitThatCannotBeShownStartsNoProgram) {
+    RunWhereNoWindowCanBeMade([&] { EXPECT_EQ(driver.Authorize(0, 10), -199); });
+    EXPECT_EQ(driver.Description(), "Драйвер не смог открыть окно: Доступ запрещён");
+    EXPECT_EQ(netcash.Runs(), 0);
+    EXPECT_EQ(driver.Authorize(0, 10), 0);
+}
+
+// As a scanner or a backup agent may, just as the program ends.
+TEST_F(GoldenCrown, AnAnswerHeldOpenIsReadOnceLetGoWhileTimeRemains) {
+    const std::tuple<int, int, std::string, int> cases[] = {
+        {30, 5000, "read", 0}, {30, 2500, "none", 0}, {3, 9000, "none", -2000}};
+    for (const auto& [timeout, heldMs, share, code] : cases) {
+        SCOPED_TRACE(share + ' ' + std::to_string(heldMs));
+        driver.Set("ResponseTimeout", timeout);
+        netcash.Script(
+            {.Status = Netcash::Status(kDosApproved), .Cheque = kDosCheque, .HeldMs = heldMs, .Share = share});
+        EXPECT_EQ(driver.Authorize(0, 10), code);
+        // One that has been read is in the archive, whether or not its holder let it be taken from the folder.
+        EXPECT_EQ(FileExists(driver.PathDB() + "status.txt"), code == 0);
+        EXPECT_TRUE(code == 0 || FileExists(driver.PathAC() + "status.txt"));
+        netcash.WaitForEnd();
+    }
+    EXPECT_THAT(driver.Description(), StartsWith("Файловая ошибка ("));
+    // Read at last, as an answer left behind.
+    EXPECT_EQ(driver.Authorize(0, 10), -2002);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "late-*"), Contains(EndsWith("-status.txt")));
 }
 
 TEST_F(GoldenCrown, DayCloseKeepsItsChequeWhateverItsCode) {

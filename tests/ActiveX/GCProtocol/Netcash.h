@@ -26,6 +26,11 @@ public:
         std::optional<std::string> Balance;
         // Runs past the driver's limit.
         bool Hangs = false;
+        // Before it writes its files.
+        int DelayMs = 0;
+        // Held open after the program's end by another of ours for this long, sharing what `Share` says.
+        int HeldMs = 0;
+        std::string Share = "none";
     };
 
     explicit Netcash(std::string folder) : folder_(std::move(folder)) {}
@@ -38,7 +43,7 @@ public:
     void Remove() const { DeleteFileA((folder_ + "netcash32.exe").c_str()); }
 
     void Script(const Run& run) const {
-        std::string script;
+        std::string script = run.DelayMs ? "sleep " + std::to_string(run.DelayMs) + '\n' : "";
         const auto put = [&](const std::optional<std::string>& content, const std::string& name) {
             if (!content) return;
             WriteStrToFile(folder_ + "prepared-" + name, *content);
@@ -47,6 +52,7 @@ public:
         put(run.Status, "status.txt");
         put(run.Cheque, "check.txt");
         put(run.Balance, "pcnet2c.ini");
+        if (run.HeldMs) script += "leave status.txt " + std::to_string(run.HeldMs) + ' ' + run.Share + '\n';
         if (run.Hangs) {
             script += "wait\n";
             hanging_ = true;
@@ -70,6 +76,24 @@ public:
         const std::string path = folder_ + "seen-" + name;
         if (!FileExists(path)) return std::nullopt;
         return FileContent(path);
+    }
+
+    // What an administrator clears after a failure: a program left running, and the answer that stayed in the folder.
+    void Clear() const {
+        End();
+        for (const char* name : {"status.txt", "check.txt"}) DeleteFileA((folder_ + name).c_str());
+    }
+
+    // Until the program last started has ended by itself, and whoever it left holding its answer has let it go.
+    void WaitForEnd() const {
+        const std::string pid = FileContent(folder_ + "pid.txt");
+        if (const HANDLE process = pid.empty() ? nullptr : OpenProcess(SYNCHRONIZE, FALSE, std::stoul(pid))) {
+            WaitForSingleObject(process, 15000);
+            CloseHandle(process);
+        }
+        for (int i = 0; i < 300 && FileExists(folder_ + "holding") && !FileExists(folder_ + "released"); ++i) Sleep(50);
+        DeleteFileA((folder_ + "holding").c_str());
+        DeleteFileA((folder_ + "released").c_str());
     }
 
     // A program that was told to run past its time is ended by its id, once it is sure to be ours still.

@@ -2,6 +2,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/CentreClient.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -101,17 +102,53 @@ TEST_F(PenzaCard, ProgramThatEndsWithoutAnAnswer) {
     EXPECT_EQ(driver.Call("OnLineAuthorization"), -2005);
 }
 
-TEST_F(PenzaCard, AnswerLeftInTheFolderStopsThePreparation) {
+// An answer that lies there before a start came late; it is filed apart, once, and outlives the archive's clearing.
+TEST_F(PenzaCard, AnswerLeftInTheFolderIsFiledAsLateOnce) {
     WriteStrToFile(driver.PathAC() + "mm.res", "0000");
     WriteStrToFile(driver.PathDB() + "mm.res", "old");
     driver.Set("OperationType", 0);
     driver.Set("Sum", 1);
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -2002);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "late-*");
+    ASSERT_THAT(late, ElementsAre(EndsWith("-mm.res")));
+    EXPECT_EQ(FileContent(driver.PathDB() + late[0]), "0000");
+    EXPECT_FALSE(FileExists(driver.PathAC() + "mm.res"));
     EXPECT_TRUE(FileExists(driver.PathDB() + "mm.res"));
 
-    DeleteFileA((driver.PathAC() + "mm.res").c_str());
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
     EXPECT_FALSE(FileExists(driver.PathDB() + "mm.res"));
+    EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
+}
+
+// Once the program has ended, an answer that a scanner holds open still counts; one held without sharing is read when
+// it is let go.
+TEST_F(PenzaCard, AnAnswerHeldOpenCountsOnceTheProgramHasEnded) {
+    for (const char* share : {"read", "none"}) {
+        SCOPED_TRACE(share);
+        centre.Script(std::string("copy answer mm.res\nleave mm.res 2500 ") + share + '\n', {{"answer", "0000\r\n"}});
+        EXPECT_EQ(driver.Authorize(0, 1), 0);
+        EXPECT_EQ(FileContent(driver.PathDB() + "mm.res"), "0000\r\n");
+        for (int i = 0; i < 200 && !FileExists(driver.PathAC() + "released"); ++i) Sleep(50);
+        DeleteFileA((driver.PathAC() + "released").c_str());
+    }
+}
+
+// A program that answers and goes on running is the only one until it ends.
+TEST_F(PenzaCard, AProgramStillRunningStopsTheNextOperation) {
+    centre.Script("copy answer mm.res\nwait\n", {{"answer", "0000\r\n"}});
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_EQ(driver.Authorize(0, 1), -2002);
+    EXPECT_THAT(driver.Description(), EndsWith("(программа mm.exe, запущенная предыдущей операцией, ещё работает)"));
+    centre.Stop();
+    Answer("0000\r\n");
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_THAT(centre.Runs(), SizeIs(2));
+}
+
+TEST_F(PenzaCard, AWaitThatCannotBeShownStartsNoProgram) {
+    Answer("0000\r\n");
+    RunWhereNoWindowCanBeMade([&] { EXPECT_EQ(driver.Authorize(0, 1), -199); });
+    EXPECT_THAT(centre.Runs(), IsEmpty());
 }
 
 TEST_F(PenzaCard, HasNoFormAndNoSettings) {

@@ -6,6 +6,7 @@
 #include "common/rtl/Registry.h"
 #include "tests/standins/CentreClient.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -75,6 +76,7 @@ public:
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Runs().size(); }
     void RemoveLeftovers() override {
+        Stop();
         DeleteFileA((driver_.PathAC() + "stbam.req").c_str());
         DeleteFileA((driver_.PathAC() + "stbam.res").c_str());
     }
@@ -196,21 +198,58 @@ TEST_F(Rosbank, PINFromThePadGoesToTheBankAlone) {
 
 TEST_F(Rosbank, TimeOuts) {
     // Never taken: nothing stays in the folder, and the next operation goes on.
-    Answer(kApproval, "sleep 4000\n");
+    Answer(kApproval, "sleep 6000\n");
     driver.Set("ResponseTimeout", 2);
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2003);
     EXPECT_FALSE(FileExists(driver.PathAC() + "stbam.req"));
     EXPECT_EQ(Archived("stbam.req"), SaleRequest("00", "00010000", "100", "************5678"));
+    bank.WaitForEnd();
 
-    // Taken, and answered late: the answer stops the next preparation.
-    Answer(kApproval, "keep stbam.req request\nsleep 4000\ncopy answer stbam.res\n");
+    // Taken, and answered late: while the program runs, nothing else starts; its answer is filed apart, once.
+    Answer(kApproval, "keep stbam.req request\nsleep 6000\ncopy answer stbam.res\n");
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2004);
-    for (int i = 0; i < 200 && !FileExists(driver.PathAC() + "stbam.res"); ++i) Sleep(50);
     driver.Set({{"OperationType", 0}, {"Sum", 1}});
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -2002);
-    DeleteFileA((driver.PathAC() + "stbam.res").c_str());
+    EXPECT_THAT(driver.Description(), EndsWith("(программа stbam.exe, запущенная предыдущей операцией, ещё работает)"));
+    bank.WaitForEnd();
+    EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -2002);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "late-*");
+    ASSERT_THAT(late, ElementsAre(EndsWith("-stbam.res")));
+    EXPECT_THAT(driver.Description(), EndsWith("перенесён в архив: " + late[0] + ")"));
+    EXPECT_EQ(FileContent(driver.PathDB() + late[0]), StringReplaceAll(kApproval, kTestCard, "************5678"));
     Answer(kApproval);
     EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_THAT(bank.Runs(), SizeIs(3));
+    EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
+}
+
+// A request that the program holds open cannot be withdrawn: it has been taken, and the card may be charged.
+TEST_F(Rosbank, ARequestHeldByTheProgramCountsAsTaken) {
+    driver.Set("ResponseTimeout", 2);
+    Answer(kApproval, "leave stbam.req 5000 read\nsleep 5500\nkeep stbam.req request\ncopy answer stbam.res\n");
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -2004);
+    EXPECT_EQ(driver.Description(), "Таймаут ожидания ответа от АС истек, но запрос был обработан");
+    bank.WaitForEnd();
+    EXPECT_EQ(Request(), SaleRequest("00", "00010000", "100", ';' + kTestTrack + '?'));
+    EXPECT_FALSE(FileExists(driver.PathDB() + "stbam.req"));
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -2002);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "late-*"), ElementsAre(EndsWith("-stbam.res")));
+}
+
+TEST_F(Rosbank, AWaitThatCannotBeShownWritesNoRequest) {
+    RunWhereNoWindowCanBeMade([&] { EXPECT_EQ(driver.Sale(1, kTestTrack), -199); });
+    EXPECT_EQ(driver.Description(), "Драйвер не смог открыть окно: Доступ запрещён");
+    EXPECT_THAT(bank.Runs(), IsEmpty());
+    EXPECT_FALSE(FileExists(driver.PathAC() + "stbam.req") || FileExists(driver.PathDB() + "stbam.req"));
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+}
+
+// As a scanner may hold it just as the program ends.
+TEST_F(Rosbank, AnAnswerHeldOpenIsReadOnceLetGo) {
+    Answer(kApproval, kTakesAndAnswers + "leave stbam.res 2500 none\n");
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+    EXPECT_FALSE(FileExists(driver.PathAC() + "stbam.res"));
 }
 
 TEST_F(Rosbank, ShiftClose) {

@@ -7,6 +7,8 @@
 //   hold <from> <to> <ms>     the same, but keeps the new file open and half written for a while
 //   sleep <ms>
 //   wait                      until a file "stop" appears, then adds a line to "stopped"
+//   leave <file> <ms> <share> as a scanner would, keeps the file open for that long after the program has ended;
+//                             <share> is "none" or "read", what the holder lets others do meanwhile
 // and ends.
 #include <windows.h>
 
@@ -64,6 +66,38 @@ void Hold(const std::string& from, const std::string& to, int milliseconds) {
     CloseHandle(file);
 }
 
+// The holder is a second process of ours, which has the file open before the program goes on.
+void Leave(const std::string& file, int milliseconds, const std::string& share) {
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string commandLine =
+        '"' + std::string(self) + "\" --holder " + file + ' ' + std::to_string(milliseconds) + ' ' + share;
+    DeleteFileA("holding");
+    STARTUPINFOA startup{.cb = sizeof startup};
+    PROCESS_INFORMATION holder;
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &holder)) {
+        return;
+    }
+    CloseHandle(holder.hThread);
+    for (int i = 0; i < 200 && GetFileAttributesA("holding") == INVALID_FILE_ATTRIBUTES &&
+                    WaitForSingleObject(holder.hProcess, 0) == WAIT_TIMEOUT;
+         ++i) {
+        Sleep(10);
+    }
+    CloseHandle(holder.hProcess);
+}
+
+int HoldOpen(const std::string& file, int milliseconds, const std::string& share) {
+    const HANDLE held = CreateFileA(file.c_str(), GENERIC_READ, share == "read" ? FILE_SHARE_READ : 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    Put("holding", "");
+    if (held == INVALID_HANDLE_VALUE) return 3;
+    Sleep(milliseconds);
+    CloseHandle(held);
+    std::ofstream("released", std::ios::binary | std::ios::app) << file << "\n";
+    return 0;
+}
+
 void WaitForStop() {
     // Never for long, should the test have gone.
     for (int i = 0; i < 600 && GetFileAttributesA("stop") == INVALID_FILE_ATTRIBUTES; ++i) Sleep(50);
@@ -73,6 +107,7 @@ void WaitForStop() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--holder") return HoldOpen(argv[2], std::stoi(argv[3]), argv[4]);
     NoteStart(argc, argv);
     Put("pid.txt", std::to_string(GetCurrentProcessId()));
     NoteHandedFiles();
@@ -90,6 +125,8 @@ int main(int argc, char** argv) {
             Hold(from, to, milliseconds);
         } else if (command == "sleep" && words >> milliseconds) {
             Sleep(milliseconds);
+        } else if (std::string share; command == "leave" && words >> from >> milliseconds >> share) {
+            Leave(from, milliseconds, share);
         } else if (command == "wait") {
             WaitForStop();
         } else if (!command.empty()) {
