@@ -2,6 +2,7 @@
 
 #include <wininet.h>
 
+#include "ActiveX/exchange/untOutsidePoll.h"
 #include "common/KmxBase64.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
@@ -62,26 +63,34 @@ THttpPost::THttpPost(const THttpOptions& options)
     }
 }
 
+// The blocking calls run aside, so that the host's windows keep answering while the server takes its time.
 void THttpPost::Send(std::string_view body) {
     for (;;) {
-        const DWORD startedAt = GetTickCount();
-        if (HttpSendRequestA(request_.Get(), nullptr, 0, const_cast<char*>(body.data()), body.size())) return;
-        const DWORD error = LastWaitError(startedAt);
+        bool sent = false;
+        DWORD error = ERROR_SUCCESS;
+        RunAside([&] {
+            const DWORD startedAt = GetTickCount();
+            sent = HttpSendRequestA(request_.Get(), nullptr, 0, const_cast<char*>(body.data()), body.size());
+            if (!sent) error = LastWaitError(startedAt);
+        });
+        if (sent) return;
         if (!IsCertificateError(error) || !OperatorAccepts(error)) Fail("HttpSendRequest", error);
     }
 }
 
 std::string THttpPost::ReadBody() {
     std::string body;
-    char piece[1024];
-    DWORD count = 0;
-    do {
-        const DWORD startedAt = GetTickCount();
-        if (!InternetReadFile(request_.Get(), piece, sizeof piece, &count)) {
-            Fail("InternetReadFile", LastWaitError(startedAt));
-        }
-        body.append(piece, count);
-    } while (count > 0);
+    RunAside([&] {
+        char piece[1024];
+        DWORD count = 0;
+        do {
+            const DWORD startedAt = GetTickCount();
+            if (!InternetReadFile(request_.Get(), piece, sizeof piece, &count)) {
+                Fail("InternetReadFile", LastWaitError(startedAt));
+            }
+            body.append(piece, count);
+        } while (count > 0);
+    });
     // WinINet takes a connection that closes early for the end of the body.
     if (body.size() < AnnouncedLength(request_.Get())) Fail("InternetReadFile", ERROR_INTERNET_CONNECTION_ABORTED);
     return body;

@@ -6,6 +6,7 @@
 #include "ActiveX/exchange/untCommonHTTPExchange.h"
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/HostTimer.h"
 #include "tests/support/Operator.h"
 #include "tests/support/OwnLog.h"
 #include "tests/support/Sandbox.h"
@@ -146,6 +147,16 @@ TEST(Http, FailsWhenTheServerIsSilentBreaksOffOrIsAbsent) {
     const std::string closed = HttpServer().Url();
     EXPECT_THAT([&] { Exchange(ParseUrl(closed).Port, closed); },
                 Raises<EOSError>(StartsWith("Ошибка при выполнении HttpSendRequest: ")));
+}
+
+TEST(Http, TheHostsTimersRunWhileTheServerTakesItsTime) {
+    for (const auto security : {HttpServer::Plain, HttpServer::Tls}) {
+        HttpServer server(security);
+        server.Answer({HttpReply::Body(std::string(5000, 'x')).After(1000ms)});
+        const HostTimer timer(20, [] {});
+        EXPECT_EQ(Post(server, "pay"), std::string(5000, 'x'));
+        EXPECT_GE(timer.Ticks(), 10);
+    }
 }
 
 TEST(Http, GoesThroughTheNamedProxy) {
