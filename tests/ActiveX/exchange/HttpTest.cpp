@@ -169,18 +169,16 @@ TEST(Http, GoesThroughTheNamedProxy) {
     EXPECT_EQ(proxy.Requests().at(0).Path(), "http://a.invalid:81/b");
 }
 
-TEST(Http, AnUntrustedCertificateNeedsTheOperator) {
+TEST(Http, AnUntrustedCertificateFailsTheRequestUnsentAndAsksNoOne) {
     HttpServer server(HttpServer::UntrustedTls);
-    server.Answer({HttpReply::Body("paid")});
-    Operator op;
-    op.Expect("сертификат").Close();
-    EXPECT_THAT([&] { Post(server, "pay"); }, Raises<EOSError>(HasSubstr("Код: 12045")));
+    server.AnswerWith([](const HttpRequest&) { return HttpReply::Body("paid"); });
+    // Any dialog fails the test.
+    const Operator op;
+    const std::string trust = "Сертификат сервера выдан центром сертификации, которому этот компьютер не доверяет";
+    EXPECT_THAT([&] { Post(server, "pay"); }, Raises<EOSError>("Системная ошибка. Код: 12045. " + trust));
+    EXPECT_THAT([&] { Exchange(server.Port(), server.Url()); },
+                Raises<EOSError>("Ошибка при выполнении HttpSendRequest: " + trust));
     EXPECT_TRUE(server.Requests().empty());
-
-    op.Expect("сертификат").Press("Да");
-    EXPECT_EQ(Post(server, "pay"), "paid");
-    ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].Body, "pay");
 }
 
 TEST(CommonExchangeHTTP, UsesTlsOnItsOwnPortAndLogsEachStep) {
