@@ -98,7 +98,8 @@ void TKmxLog::WriteHeader() {
     WriteLine("Версия ОС: " + GetOSVersionText(), kLogEndLine);
     WriteLine("Центральный процессор: " + GetCPUText(), kLogEndLine);
     WriteLine("Оперативная память: " + GetMemoryText(), kLogEndLine);
-    WriteLine(std::string("Командная строка: ") + GetCommandLineA(), kLogEndLine);
+    // The program alone: tills often start the host with its user's password among the arguments.
+    WriteLine("Командная строка: " + GetModuleName(nullptr), kLogEndLine);
     WriteLine("Модуль: " + GetModuleName() + " Версия: " + GetModuleFileVersion(ThisModule()), kLogEndLine);
 }
 

@@ -1,6 +1,7 @@
 #include "ActiveX/ArcusProtocol/untArcusdll.h"
 
 #include "ActiveX/base/untErrors.h"
+#include "ActiveX/base/untFileHelpers.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Paths.h"
 #include "common/ui/ForegroundGuard.h"
@@ -27,7 +28,7 @@ TArcusOutcome TArcusdll::Call(TArcusRecord& record) {
     if (!FileExists(slipFile)) throw EErrorDrv(kResultBadSettings, {.Description = "Не найден файл (cheq.out)"});
     if (result < kFirstTerminalError) {
         try {
-            outcome.SlipText = ReadFileToStr(slipFile);
+            outcome.SlipText = ReadWholeFile(slipFile);
         } catch (const std::exception&) {
             throw EErrorDrv(kResultFileError, {.Description = "Невозможно прочитать файл (cheq.out)"});
         }

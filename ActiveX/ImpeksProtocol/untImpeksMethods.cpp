@@ -2,6 +2,7 @@
 
 #include "ActiveX/ImpeksProtocol/untImpeksErrorConsts.h"
 #include "ActiveX/ImpeksProtocol/untImpeksReportParser.h"
+#include "ActiveX/base/untFileHelpers.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
@@ -121,7 +122,7 @@ void TImpeksMethods::EndSystemReport() {
     ResponseCode = completion.ResponseCode;
     // A refusal's message is its reason, not a file.
     RaiseProtocolError(kImpeksErrors, std::to_string(completion.Result), {.Description = completion.ResultMessage});
-    AddDayTotals(ReadFileToStr(file));
+    AddDayTotals(ReadWholeFile(file));
 }
 
 void TImpeksMethods::AddDayTotals(const std::string& text) {

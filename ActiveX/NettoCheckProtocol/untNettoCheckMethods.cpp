@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/base/untFileHelpers.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxNumUtils.h"
@@ -105,6 +106,9 @@ void TNettoCheckMethods::ReadReceipt() {
             std::string("Эта квитанции не может быть оплачена. Возможно, вы уже оплатили ее. ") + kNewReceipt);
     }
 
+    // A scanner or a backup agent that holds the receipt open must not make it look malformed, which would delete it:
+    // one that cannot be opened fails as a file error and stays for the next try.
+    ReadWholeFile(ReceiptFile(kReceipt));
     const TIniFile receipt(ReceiptFile(kReceipt));
     const auto field = [&](const char* name) { return receipt.ReadString(number_, name); };
     const auto payee = field("Operator");

@@ -150,7 +150,23 @@ void TSC5000Server::PassToPad(SOCKET client) {
     std::string bytes;
     char buffer[kChunk];
     for (int received; (received = recv(client, buffer, sizeof buffer, 0)) > 0;) bytes.append(buffer, received);
-    if (!bytes.empty() && port_.IsOpen()) port_.WriteAsync(bytes);
+    if (bytes.empty() || !port_.IsOpen()) return;
+    int written = 0;
+    std::string failure;
+    try {
+        const std::optional<int> count = port_.WriteAsync(bytes);
+        if (!count) failure = "время записи истекло";
+        written = count.value_or(0);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (failure.empty() && written == static_cast<int>(bytes.size())) return;
+    // The pad has taken part of a message and would read the next one out of step. The server is told by the end of
+    // its connection, and the operation ends as the server then decides; the rest of the message is dropped.
+    if (failure.empty()) failure = Format("передано %d байт из %u", written, bytes.size());
+    Log("Ошибка записи в ПИН-пад (" + failure + "). Соединение закрыто.");
+    port_.PurgeOut();
+    CloseClient(client);
 }
 
 void TSC5000Server::CloseClient(SOCKET client) {

@@ -2,6 +2,9 @@
 // it: during one authorization it listens on TerminalPort and passes the bytes of the server to the pad and the pad's
 // to the server, reading none of them.
 //
+// A write that the pad does not take whole ends the server's connection, so that the server learns that the pad is out
+// of step instead of talking to it on.
+//
 // It works on the thread that made it. The socket's notices come as kBridgeNotice messages to a hidden window of that
 // thread, and the port's events through the communication library's window; both wait until the thread takes its
 // messages.

@@ -9,6 +9,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/Application.h"
 #include "common/ui/KmxMessageBox.h"
 
 namespace {
@@ -116,6 +117,8 @@ void TUCSMethods::Exchange(char packetClass, char packetCode, const std::string&
         int result = dll_.Exchange(answer);
         HandleResponse(answer);
         while (result == 0) {
+            // The terminal may keep the answers coming for as long as the customer takes.
+            ProcessMessages();
             result = dll_.Poll(answer);
             HandleResponse(answer);
         }

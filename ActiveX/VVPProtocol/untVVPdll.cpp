@@ -3,6 +3,7 @@
 #include "ActiveX/VVPProtocol/untVVPErrorConsts.h"
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/base/untFileHelpers.h"
 #include "ActiveX/exchange/untXml.h"
 #include "ActiveX/methods/untChequeData.h"
 #include "common/KmxFileUtils.h"
@@ -101,7 +102,7 @@ std::string CashBackDocument(std::string_view waresData) {
 
 TVVPAnswer LoadResponseXML(const std::string& path, std::string_view waresData) {
     LogWriteMode("LoadResponseXML...");
-    return ReadVVPAnswer(ParseXml(ReadFileToStr(path)).FirstChild(), ReadWares(waresData).size());
+    return ReadVVPAnswer(ParseXml(ReadWholeFile(path)).FirstChild(), ReadWares(waresData).size());
 }
 
 }  // namespace

@@ -6,13 +6,31 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Exceptions.h"
+#include "common/ui/Application.h"
 
 void WriteFileReplacing(const std::string& fileName, std::string_view data) {
     WriteFileSafe(fileName, data);
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    return ReadFileToStr(fileName);
+namespace {
+
+// The refusals of a holder that will let go.
+bool IsHeld(unsigned long error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& fileName, DWORD patienceMs) {
+    const DWORD startedAt = GetTickCount();
+    for (;;) {
+        try {
+            return ReadFileToStr(fileName, kShareAnswer);
+        } catch (const EOSError& error) {
+            if (!IsHeld(error.ErrorCode) || GetTickCount() - startedAt >= patienceMs) throw;
+        }
+        WaitHandlingMessages(nullptr, kAnswerTickMs);
+    }
 }
 
 TUrl ParseUrl(const std::string& url) {

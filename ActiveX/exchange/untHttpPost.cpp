@@ -2,12 +2,12 @@
 
 #include <wininet.h>
 
+#include "ActiveX/exchange/untOutsidePoll.h"
 #include "common/KmxBase64.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/StringList.h"
 #include "common/rtl/Text.h"
-#include "common/ui/Form.h"
 
 static_assert(kHttpTimeout == ERROR_INTERNET_TIMEOUT);
 
@@ -26,9 +26,17 @@ std::string CallFailed(std::string_view call) {
     return Format("Ошибка при выполнении %s: ", call);
 }
 
-bool IsCertificateError(DWORD error) {
-    return error == ERROR_INTERNET_SEC_CERT_DATE_INVALID || error == ERROR_INTERNET_SEC_CERT_CN_INVALID ||
-           error == ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED || error == ERROR_INTERNET_INVALID_CA;
+// What is wrong with the server's certificate, for the errors that say so. The request then fails unsent: a connection
+// that the till cannot trust would carry the credentials and the payment to whoever holds it.
+const char* CertificateFault(DWORD error) {
+    switch (error) {
+        case ERROR_INTERNET_SEC_CERT_DATE_INVALID: return "Срок действия сертификата сервера истек или еще не начался";
+        case ERROR_INTERNET_SEC_CERT_CN_INVALID: return "Сертификат сервера выдан на другое имя";
+        case ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED: return "Сервер требует сертификат клиента";
+        case ERROR_INTERNET_INVALID_CA:
+            return "Сертификат сервера выдан центром сертификации, которому этот компьютер не доверяет";
+        default: return nullptr;
+    }
 }
 
 // 0 when the answer does not tell.
@@ -62,26 +70,31 @@ THttpPost::THttpPost(const THttpOptions& options)
     }
 }
 
+// The blocking calls run aside, so that the host's windows keep answering while the server takes its time.
 void THttpPost::Send(std::string_view body) {
-    for (;;) {
+    bool sent = false;
+    DWORD error = ERROR_SUCCESS;
+    RunAside([&] {
         const DWORD startedAt = GetTickCount();
-        if (HttpSendRequestA(request_.Get(), nullptr, 0, const_cast<char*>(body.data()), body.size())) return;
-        const DWORD error = LastWaitError(startedAt);
-        if (!IsCertificateError(error) || !OperatorAccepts(error)) Fail("HttpSendRequest", error);
-    }
+        sent = HttpSendRequestA(request_.Get(), nullptr, 0, const_cast<char*>(body.data()), body.size());
+        if (!sent) error = LastWaitError(startedAt);
+    });
+    if (!sent) Fail("HttpSendRequest", error);
 }
 
 std::string THttpPost::ReadBody() {
     std::string body;
-    char piece[1024];
-    DWORD count = 0;
-    do {
-        const DWORD startedAt = GetTickCount();
-        if (!InternetReadFile(request_.Get(), piece, sizeof piece, &count)) {
-            Fail("InternetReadFile", LastWaitError(startedAt));
-        }
-        body.append(piece, count);
-    } while (count > 0);
+    RunAside([&] {
+        char piece[1024];
+        DWORD count = 0;
+        do {
+            const DWORD startedAt = GetTickCount();
+            if (!InternetReadFile(request_.Get(), piece, sizeof piece, &count)) {
+                Fail("InternetReadFile", LastWaitError(startedAt));
+            }
+            body.append(piece, count);
+        } while (count > 0);
+    });
     // WinINet takes a connection that closes early for the end of the body.
     if (body.size() < AnnouncedLength(request_.Get())) Fail("InternetReadFile", ERROR_INTERNET_CONNECTION_ABORTED);
     return body;
@@ -108,20 +121,6 @@ THttpPost::TInternetHandle THttpPost::Own(void* handle, std::string_view call) c
     return TInternetHandle(handle);
 }
 
-bool THttpPost::OperatorAccepts(DWORD certificateError) const {
-    const DWORD flags =
-        FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS | FLAGS_ERROR_UI_FLAGS_GENERATE_DATA;
-    // The dialog refuses to open without an owner, and a script host has no window.
-    const HWND host = TForm::OwnerWindow();
-    switch (InternetErrorDlg(host ? host : GetDesktopWindow(), request_.Get(), certificateError, flags, nullptr)) {
-        case ERROR_SUCCESS:
-        case ERROR_INTERNET_FORCE_RETRY: return true;
-        case ERROR_CANCELLED: return false;
-        case ERROR_INVALID_HANDLE: throw std::runtime_error("Некорректный дескриптор");
-        default: throw std::runtime_error("Неизвестная ошибка InternetErrorDlg");
-    }
-}
-
 // Under Wine a receive time-out is reported as an aborted connection; the time that has passed tells them apart.
 DWORD THttpPost::LastWaitError(DWORD startedAt) const {
     const DWORD error = GetLastError();
@@ -131,7 +130,9 @@ DWORD THttpPost::LastWaitError(DWORD startedAt) const {
 }
 
 void THttpPost::Fail(std::string_view call, DWORD error) const {
-    RaiseOSError(nameFailedCall_ ? CallFailed(call) : Format("Системная ошибка. Код: %u. ", error), error);
+    const std::string message = nameFailedCall_ ? CallFailed(call) : Format("Системная ошибка. Код: %u. ", error);
+    if (const char* fault = CertificateFault(error)) throw EOSError(message + fault, error);
+    RaiseOSError(message, error);
 }
 
 std::string HttpPost(const THttpOptions& options, std::string_view body) {

@@ -30,7 +30,8 @@ class THttpPost {
 public:
     explicit THttpPost(const THttpOptions& options);
 
-    // Returns when the answer begins. A doubtful certificate is put to the operator before anything is sent.
+    // Returns when the answer begins. A certificate that Windows does not trust fails the request before anything is
+    // sent, with a message that names its fault; nothing lets it pass.
     void Send(std::string_view body);
     // Fails for a body that is shorter than announced.
     std::string ReadBody();
@@ -42,7 +43,6 @@ private:
     using TInternetHandle = TOwner<void*, CloseInternetHandle>;
 
     TInternetHandle Own(void* handle, std::string_view call) const;
-    bool OperatorAccepts(DWORD certificateError) const;
     DWORD LastWaitError(DWORD startedAt) const;
     [[noreturn]] void Fail(std::string_view call, DWORD error) const;
 

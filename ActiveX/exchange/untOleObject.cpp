@@ -30,6 +30,8 @@ TOleObject::TOleObject(const VARIANT& value) {
 TOleObject TOleObject::Create(std::string_view progId) {
     CLSID classId;
     OleCheck(CLSIDFromProgID(AnsiToWide(progId).c_str(), &classId));
+    // As in CreateComObject: the server's library may be loaded now.
+    const TFpuStateGuard guard;
     TOleObject created;
     OleCheck(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                               created.object_.PutVoid()));

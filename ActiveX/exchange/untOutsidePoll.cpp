@@ -1,8 +1,16 @@
 #include "ActiveX/exchange/untOutsidePoll.h"
 
+#include <exception>
+
 #include "ActiveX/base/untErrors.h"
 #include "common/KmxLog.h"
+#include "common/comm/CUThreads.h"
 #include "common/rtl/Format.h"
+#include "common/ui/Application.h"
+
+void TPollClock::Pause(DWORD milliseconds) {
+    WaitHandlingMessages(nullptr, milliseconds);
+}
 
 int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask, TPollClock& clock) {
     constexpr DWORD kMsPerSecond = 1000;
@@ -24,4 +32,23 @@ int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask, TPoll
 int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask) {
     TPollClock clock;
     return PollOutside(poll, ask, clock);
+}
+
+void RunAside(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    TIpcSimpleEvent done;
+    {
+        // Its destructor waits for its end, also when a message handler has thrown.
+        TCustomThread worker([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done.SetEvent();
+        });
+        worker.Start();
+        WaitHandlingMessages(done.Handle(), INFINITE);
+    }
+    if (failure) std::rethrow_exception(failure);
 }

@@ -1,5 +1,7 @@
 // Asking an outside system again and again whether its answer is ready, for the libraries and objects that start a
-// request with one call and give its answer to another.
+// request with one call and give its answer to another; and waiting for an outside call that blocks. Either way the
+// host's thread keeps handling its messages: a window that answers none for five seconds is marked as hung, and the
+// cashier is offered to end the till in the middle of an authorization.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +14,8 @@ class TPollClock {
 public:
     virtual ~TPollClock() = default;
     virtual DWORD Milliseconds() { return GetTickCount(); }
-    virtual void Pause(DWORD milliseconds) { Sleep(milliseconds); }
+    // Handles the thread's messages meanwhile.
+    virtual void Pause(DWORD milliseconds);
 };
 
 struct TOutsidePoll {
@@ -31,3 +34,7 @@ struct TOutsidePoll {
 // ready fails with kResultTimeout.
 int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask, TPollClock& clock);
 int PollOutside(const TOutsidePoll& poll, const std::function<int()>& ask);
+
+// Runs `work` on a thread of its own while this one handles its messages, and returns once it has ended, throwing what
+// it threw. For a blocking call that keeps its own time-out; the host's calls meanwhile find the operation running.
+void RunAside(const std::function<void()>& work);

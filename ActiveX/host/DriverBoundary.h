@@ -127,8 +127,7 @@ private:
     void Run(void (TMethods::*operation)()) const { std::invoke(operation, Devices().CurrentDevice().HoldMethods()); }
     void Run(TBetweenOperations step) const {
         const std::shared_ptr<TMethods> methods = Devices().CurrentDevice().HoldMethods();
-        methods->CheckNoOperation();
-        std::invoke(step.Method, *methods);
+        methods->RunBetweenOperations(step.Method);
     }
     void Run(auto target) const { Apply(target); }
 

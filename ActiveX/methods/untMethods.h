@@ -22,6 +22,9 @@ public:
     // The host's timers run while an operation waits behind a window. A preparation, a report step or the service
     // menu called from one would undo what the operation stands on, so until it ends they fail as a second one does.
     void CheckNoOperation() const;
+    // One of those, which waits for the outside system as an operation does, and so is refused in the same way to the
+    // calls that the host makes meanwhile.
+    void RunBetweenOperations(void (TMethods::*step)());
 
     // These fail with kResultNotSupported unless the protocol has them.
     virtual void BeginReport();

@@ -1,6 +1,7 @@
 #include "common/comm/CUCommDeviceCOM.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 #include "common/CUErrors.h"
@@ -63,6 +64,15 @@ bool IsTimeout(DWORD error) {
 
 }  // namespace
 
+DWORD SerialLineMs(size_t bytes, DWORD baudRate, int dataBits, bool parity, BYTE stopBits) {
+    if (baudRate == 0) return 0;
+    // In half bits, for the one and a half stop bits.
+    const std::uint64_t halfBits = 2 * (1 + dataBits + (parity ? 1 : 0)) + 2 + std::min<BYTE>(stopBits, TWOSTOPBITS);
+    const std::uint64_t perMillisecond = 2ull * baudRate;
+    const std::uint64_t total = (bytes * halfBits * 1000 + perMillisecond - 1) / perMillisecond;
+    return static_cast<DWORD>(std::min<std::uint64_t>(total, MAXDWORD - kOverlappedTimeout));
+}
+
 bool IsPortGone(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_GEN_FAILURE || error == ERROR_DEVICE_NOT_CONNECTED ||
            error == ERROR_DEVICE_REMOVED;
@@ -114,7 +124,11 @@ void TCommDeviceCOM::AfterChange(TChange kind) {
     if (updating_) return;
     LogWriteMode("Обновление параметров порта");
     if (kind == TChange::Timeouts) UpdateTimeouts();
-    if (kind == TChange::Line) UpdateDCB();
+    if (kind == TChange::Line) {
+        UpdateDCB();
+        // The time that a write may take follows the speed.
+        UpdateTimeouts();
+    }
 }
 
 void TCommDeviceCOM::SetMonitorEvents(const TEventTypes& events) {
@@ -153,11 +167,20 @@ void TCommDeviceCOM::UpdateTimeouts() {
     if (!async_) {
         timeouts.ReadTotalTimeoutConstant = ReadTimeout();
         timeouts.WriteTotalTimeoutConstant = WriteTimeout();
+        timeouts.WriteTotalTimeoutMultiplier = LineMs(1);
     } else {
         // A read that we cancel loses what it had taken, so an overlapped one is ended by the port, which keeps it.
         timeouts.ReadTotalTimeoutConstant = kOverlappedTimeout;
     }
     if (!SetCommTimeouts(port_.Get(), &timeouts)) RaiseLastError();
+}
+
+DWORD TCommDeviceCOM::LineMs(size_t bytes) const {
+    const auto at = [](const auto& table, int index) {
+        return index >= 0 && index < std::ssize(table) ? table[index] : table[0];
+    };
+    return SerialLineMs(bytes, at(SerialBaudRates, BaudIndex()), at(SerialDataBits, DataBitsIndex()),
+                        at(SerialParities, ParityIndex()) != NOPARITY, at(SerialStopBits, StopBitsIndex()));
 }
 
 void TCommDeviceCOM::UpdateDCB() {
@@ -328,7 +351,7 @@ std::optional<std::string> TCommDeviceCOM::ReadAsync(int count) {
 std::optional<int> TCommDeviceCOM::WriteAsync(std::string_view data) {
     RequireMode(true);
     LogWriteMode(Format("WriteAsync(%d);", data.size()));
-    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), kOverlappedTimeout);
+    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), kOverlappedTimeout + LineMs(data.size()));
     if (transfer.TimedOut) return std::nullopt;
     if (transfer.Error != ERROR_SUCCESS) RaisePortIOError(WriteFailure(transfer.Error));
     return transfer.Count;

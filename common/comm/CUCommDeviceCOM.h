@@ -48,6 +48,11 @@ class TCommDeviceCOMEventThread;
 // The errors of a port whose device has gone, such as an unplugged USB adapter.
 bool IsPortGone(DWORD error);
 
+// How long the line takes to carry `bytes` at `baudRate`, each character with its start bit, its data bits, its parity
+// bit and its stop bits (ONESTOPBIT, ONE5STOPBITS or TWOSTOPBITS), in whole milliseconds rounded up. A write is given
+// that beside its fixed time-out: at 9600 baud about 960 bytes pass in a second.
+DWORD SerialLineMs(size_t bytes, DWORD baudRate, int dataBits, bool parity, BYTE stopBits);
+
 class TCommDeviceCOM final : public TCommDeviceBase {
 public:
     using TEventTypes = std::set<TCommDeviceCOMEventType>;
@@ -123,6 +128,8 @@ private:
     void ReOpen(bool firstAttempt);
     void UpdateTimeouts();
     void UpdateDCB();
+    // At the speed and the framing that are set.
+    DWORD LineMs(size_t bytes) const;
     void Purge(DWORD flags, std::string_view logText);
     void CommEvent(DWORD mask);
     // Clears the line errors that it reports.

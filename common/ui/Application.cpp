@@ -10,6 +10,16 @@ namespace {
 
 std::atomic<HWND> applicationHandle;
 
+void RethrowModelessFailures() {
+    for (const HWND window : ThreadWindows()) {
+        if (TForm* form = TForm::FromHandle(window); form && !form->IsModal()) form->RethrowFailure();
+    }
+}
+
+bool IsSignalled(DWORD woken) {
+    return woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0;
+}
+
 }  // namespace
 
 HWND ApplicationHandle() {
@@ -28,9 +38,39 @@ TFont& DialogFont() {
 void ProcessMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && TForm::Dispatch(message)) continue;
-    for (const HWND window : ThreadWindows()) {
-        if (TForm* form = TForm::FromHandle(window); form && !form->IsModal()) form->RethrowFailure();
+    RethrowModelessFailures();
+}
+
+bool WaitHandlingMessages(HANDLE object, DWORD milliseconds) {
+    const DWORD count = object ? 1 : 0;
+    const DWORD startedAt = GetTickCount();
+    const auto left = [&] {
+        const DWORD passed = GetTickCount() - startedAt;
+        return milliseconds == INFINITE ? INFINITE : passed < milliseconds ? milliseconds - passed : 0;
+    };
+    bool dispatching = true;
+    DWORD woken = WAIT_TIMEOUT;
+    while (dispatching) {
+        const DWORD wait = left();
+        woken = MsgWaitForMultipleObjectsEx(count, &object, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken != WAIT_OBJECT_0 + count) break;
+        MSG message;
+        while (dispatching && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) dispatching = TForm::Dispatch(message);
+        if (wait == 0) {
+            woken = object ? WaitForSingleObject(object, 0) : WAIT_TIMEOUT;
+            break;
+        }
     }
+    // A WM_QUIT stays in the queue and would wake each wait at once, so the rest of the time passes without messages.
+    if (!dispatching || woken == WAIT_FAILED) {
+        if (object) {
+            woken = WaitForSingleObject(object, left());
+        } else {
+            Sleep(left());
+        }
+    }
+    RethrowModelessFailures();
+    return object && IsSignalled(woken);
 }
 
 std::vector<HWND> ThreadWindows() {

@@ -21,6 +21,12 @@ TFont& DialogFont();
 // Dispatches what waits in the thread's queue, then throws what a handler of a modeless form has thrown.
 void ProcessMessages();
 
+// Waits until `object` is signalled or the time is up, dispatching the thread's messages meanwhile, so that the host's
+// windows keep answering and its timers keep running. Without an object it waits the whole time. True when the
+// object was signalled. A WM_QUIT ends the dispatching, not the wait, and is left in the queue for the host. Throws,
+// once the wait is over, what a handler of a modeless form has thrown.
+bool WaitHandlingMessages(HANDLE object, DWORD milliseconds);
+
 // The calling thread's top-level windows.
 std::vector<HWND> ThreadWindows();
 

@@ -1,6 +1,7 @@
 #include <optional>
 #include <thread>
 
+#include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
 #include "common/KmxLogFile.h"
 #include "common/rtl/Exceptions.h"
@@ -53,7 +54,7 @@ TEST(Log, HeaderThenColumnsByMode) {
     EXPECT_THAT(
         TStringList(log.Text()),
         ElementsAre(StartsWith(indent + "Версия ОС: "), HasSubstr("Центральный процессор: "),
-                    HasSubstr("Оперативная память: "), HasSubstr("Командная строка: "),
+                    HasSubstr("Оперативная память: "), indent + "Командная строка: " + GetModuleName(nullptr),
                     EndsWith("common_tests.exe Версия: 1.20.300.4000"), EndsWith(" Начинаем запись в лог..."),
                     indent + "x", ResultOf(Shape, indent + "9999999999 x"),
                     ResultOf(Shape, "99.99.9999 99:99:99.999 9999999999 x"), EndsWith(" Завершаем запись в лог...")));

@@ -20,6 +20,7 @@ constexpr char kEOT = 0x04;
 class PulsarServer {
 public:
     static constexpr int kPieceGapMs = 150;
+    static constexpr DWORD kEndWaitMs = 5000;
 
     struct Script {
         bool Invites = true;
@@ -47,7 +48,12 @@ public:
         scripts_.push_back(std::move(script));
     }
 
+    // Once the exchanges under way have ended: the till may have closed a moment before the server saw it.
     std::vector<Seen> Exchanges() const {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < kEndWaitMs; Sleep(10)) {
+            const std::lock_guard lock(mutex_);
+            if (serving_ == 0) break;
+        }
         const std::lock_guard lock(mutex_);
         return seen_;
     }
@@ -86,9 +92,14 @@ private:
             scripts_.pop_front();
         }
         Seen seen;
+        {
+            const std::lock_guard lock(mutex_);
+            ++serving_;
+        }
         const auto record = [&] {
             const std::lock_guard lock(mutex_);
             seen_.push_back(seen);
+            --serving_;
         };
         if (!script.Invites) {
             seen.Tail = connection.Read(65536);
@@ -117,5 +128,6 @@ private:
     mutable TCriticalSection mutex_;
     std::deque<Script> scripts_;
     std::vector<Seen> seen_;
+    int serving_ = 0;
     TcpServer server_{[this](TcpServer::Connection& connection) { Serve(connection); }};
 };

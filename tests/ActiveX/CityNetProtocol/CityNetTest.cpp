@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "tests/standins/AuthLibLibrary.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 
@@ -210,6 +211,26 @@ TEST_F(Citynet, LibraryFailures) {
             EXPECT_EQ(driver.Description(), description);
         }
     }
+}
+
+TEST_F(Citynet, AHostsTimerMeetsARunningOperationWhileTheCentreIsAsked) {
+    ASSERT_EQ(driver.Authorize(0, 1), 0);
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        for (const char* method : {"OnLineAuthorization", "PrepareOnLineAuthorization", "BeginReport"}) {
+            codes.push_back(driver.Call(method));
+        }
+    });
+    // A sale, and the close of the shift, each asked about ten times before they are answered.
+    centre.Exchanges = {{.NotYet = 10}, {.NotYet = 10, .Answer = {{38, "000"}, {43, "СМЕНА ЗАКРЫТА"}}}};
+    EXPECT_EQ(driver.Authorize(0, 2), 0);
+    const size_t duringTheSale = codes.size();
+    EXPECT_EQ(driver.Report(0), 0);
+    EXPECT_GE(duringTheSale, 3u);
+    EXPECT_GT(codes.size(), duringTheSale);
+    EXPECT_THAT(codes, Each(-10));
+    EXPECT_THAT(MoneyRequests(), ElementsAre(Money(Request("0200", "000000", 4, "T1"), "100"),
+                                             Money(Request("0200", "000000", 5, "T1"), "200")));
 }
 
 TEST_F(Citynet, SilentCentreTimesOut) {

@@ -3,9 +3,11 @@
 #include "common/KmxStrUtils.h"
 #include "tests/standins/HttpServer.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 #include "tests/support/ServicePayments.h"
 
 using namespace testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -280,6 +282,19 @@ TEST_F(GPLS, TheStateOfThePaymentDecides) {
         EXPECT_EQ(Pay(), c.Code) << c.Text;
         EXPECT_THAT(c.Code == 0 ? driver.GetText("TextStr") : driver.Description(), HasSubstr(c.Text));
     }
+}
+
+TEST_F(GPLS, AHostsTimerMeetsARunningPaymentWhileTheServerTakesItsTime) {
+    server.AnswerPayments(Always(HttpReply::Body(Payment("2")).After(1500ms)));
+    std::vector<int> codes;
+    const HostTimer timer(100, [&] {
+        for (const char* method : {"OnLineAuthorization", "PrepareOnLineAuthorization", "ServiceMenu"}) {
+            codes.push_back(driver.Call(method));
+        }
+    });
+    EXPECT_EQ(Pay(), 0);
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(9u)), Each(-10)));
+    EXPECT_THAT(server.Payments(), SizeIs(1));
 }
 
 TEST_F(GPLS, TheShiftEndsWithTheServersConfiguration) {

@@ -4,6 +4,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/ServicePayments.h"
 
 using namespace testing;
@@ -253,6 +254,22 @@ TEST_F(NettoCheck, ReceiptsThatCannotBePaid) {
         DeleteFileA(kiosk.File(kNumber, ".N4").c_str());
         DeleteFileA(kiosk.File(kNumber, ".N4P").c_str());
     }
+}
+
+TEST_F(NettoCheck, AReceiptHeldOpenByAnotherIsReadOnceItLetsGoAndStaysWhenItNeverDoes) {
+    kiosk.Leave(kNumber, Receipt(kNumber));
+    ASSERT_EQ(Prepare(), 0);
+    {
+        const HeldFile scanner(kiosk.File(kNumber, ".N4"), 0, INFINITE);
+        EXPECT_EQ(driver.Call("OnLineAuthorization"), -2000);
+        EXPECT_THAT(driver.Description(), StartsWith("Файловая ошибка "));
+    }
+    EXPECT_TRUE(PathExists(kiosk.File(kNumber, ".N4")));
+
+    ASSERT_EQ(Prepare(), 0);
+    const HeldFile scanner(kiosk.File(kNumber, ".N4"), 0, 1000);
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
+    EXPECT_EQ(driver.GetText("Account"), kTestAccount);
 }
 
 TEST_F(NettoCheck, TheNumberLosesItsLeadingZerosAndTheDeadlineCountsToTheSecond) {

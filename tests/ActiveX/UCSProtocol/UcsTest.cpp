@@ -1,5 +1,6 @@
 #include "tests/standins/UcsLibrary.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 
@@ -165,6 +166,17 @@ TEST_F(Ucs, CancellationThatTheTerminalRefusesIsCancelledOnTheTerminalOnly) {
                                                "0C"
                                                "RRN000000777"));
     EXPECT_THAT(driver.Log(), HasSubstr("Need wait 1"));
+}
+
+TEST_F(Ucs, TheHostsTimersRunBetweenTheTerminalsAnswersAndMeetARunningOperation) {
+    Answer(terminal, "10", {{{"5MВСТАВЬТЕ КАРТУ", "5MВВЕДИТЕ ПИН", "5MСВЯЗЬ", Line("ЧЕК"), Approval()}}});
+    terminal.CallMs = 200;
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (Commands(terminal).back() == "10") codes.push_back(driver.Call("OnLineAuthorization"));
+    });
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(3u)), Each(-10)));
 }
 
 TEST_F(Ucs, AnswerPacketErrors) {

@@ -6,6 +6,7 @@
 #include "ActiveX/exchange/untCommonHTTPExchange.h"
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/HostTimer.h"
 #include "tests/support/Operator.h"
 #include "tests/support/OwnLog.h"
 #include "tests/support/Sandbox.h"
@@ -148,6 +149,16 @@ TEST(Http, FailsWhenTheServerIsSilentBreaksOffOrIsAbsent) {
                 Raises<EOSError>(StartsWith("Ошибка при выполнении HttpSendRequest: ")));
 }
 
+TEST(Http, TheHostsTimersRunWhileTheServerTakesItsTime) {
+    for (const auto security : {HttpServer::Plain, HttpServer::Tls}) {
+        HttpServer server(security);
+        server.Answer({HttpReply::Body(std::string(5000, 'x')).After(1000ms)});
+        const HostTimer timer(20, [] {});
+        EXPECT_EQ(Post(server, "pay"), std::string(5000, 'x'));
+        EXPECT_GE(timer.Ticks(), 10);
+    }
+}
+
 TEST(Http, GoesThroughTheNamedProxy) {
     HttpServer proxy;
     proxy.Answer({HttpReply::Body("relayed")});
@@ -158,18 +169,16 @@ TEST(Http, GoesThroughTheNamedProxy) {
     EXPECT_EQ(proxy.Requests().at(0).Path(), "http://a.invalid:81/b");
 }
 
-TEST(Http, AnUntrustedCertificateNeedsTheOperator) {
+TEST(Http, AnUntrustedCertificateFailsTheRequestUnsentAndAsksNoOne) {
     HttpServer server(HttpServer::UntrustedTls);
-    server.Answer({HttpReply::Body("paid")});
-    Operator op;
-    op.Expect("сертификат").Close();
-    EXPECT_THAT([&] { Post(server, "pay"); }, Raises<EOSError>(HasSubstr("Код: 12045")));
+    server.AnswerWith([](const HttpRequest&) { return HttpReply::Body("paid"); });
+    // Any dialog fails the test.
+    const Operator op;
+    const std::string trust = "Сертификат сервера выдан центром сертификации, которому этот компьютер не доверяет";
+    EXPECT_THAT([&] { Post(server, "pay"); }, Raises<EOSError>("Системная ошибка. Код: 12045. " + trust));
+    EXPECT_THAT([&] { Exchange(server.Port(), server.Url()); },
+                Raises<EOSError>("Ошибка при выполнении HttpSendRequest: " + trust));
     EXPECT_TRUE(server.Requests().empty());
-
-    op.Expect("сертификат").Press("Да");
-    EXPECT_EQ(Post(server, "pay"), "paid");
-    ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0].Body, "pay");
 }
 
 TEST(CommonExchangeHTTP, UsesTlsOnItsOwnPortAndLogsEachStep) {

@@ -1,3 +1,5 @@
+#include <xmmintrin.h>
+
 #include "ActiveX/exchange/untOleObject.h"
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/Automation.h"
@@ -5,6 +7,31 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+namespace {
+
+std::pair<unsigned, unsigned> FpuState() {
+    unsigned short controlWord;
+    asm volatile("fnstcw %0" : "=m"(controlWord));
+    return {controlWord, _mm_getcsr() & ~_MM_EXCEPT_MASK};
+}
+
+}  // namespace
+
+TEST(OleObject, AServerThatSetsTheFpuAsItStartsLeavesTheHostsStateAlone) {
+    Automation server;
+    server.Register("Test.Unruly", [&] {
+        // Another rounding in both units; unmasked exceptions would be restored the same way.
+        const unsigned short controlWord = 0x0F7F;
+        asm volatile("fldcw %0" : : "m"(controlWord));
+        _MM_SET_ROUNDING_MODE(_MM_ROUND_TOWARD_ZERO);
+        return server.New("Unruly");
+    });
+    const auto state = FpuState();
+    const TOleObject object = TOleObject::Create("Test.Unruly");
+    EXPECT_TRUE(object);
+    EXPECT_EQ(FpuState(), state);
+}
 
 TEST(OleObject, CallsMembersByNameAndReleasesWhatItHeld) {
     Automation server;

@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <vector>
 
 #include "ActiveX/exchange/untOutsidePoll.h"
+#include "tests/support/HostTimer.h"
 #include "tests/support/OwnLog.h"
 #include "tests/support/Results.h"
 #include "tests/support/StillClock.h"
@@ -73,9 +75,29 @@ TEST(OutsidePoll, LogsEachRoundAndNamesTheTimeout) {
     EXPECT_THAT(log.Text(), HasSubstr("Lib.WaitResponse(1) = 3\r\n"));
 }
 
-TEST(OutsidePoll, TheSystemClockPausesForReal) {
+TEST(OutsidePoll, TheSystemClockPausesForRealAndTheHostsTimersRunMeanwhile) {
+    const HostTimer timer(20, [] {});
     int rounds = 0;
     const DWORD startedAt = GetTickCount();
-    EXPECT_EQ(PollOutside(Poll(5, 50), [&] { return ++rounds < 3 ? 6 : 0; }), 0);
-    EXPECT_GE(GetTickCount() - startedAt, 90u);
+    EXPECT_EQ(PollOutside(Poll(5, 300), [&] { return ++rounds < 3 ? 6 : 0; }), 0);
+    EXPECT_GE(GetTickCount() - startedAt, 590u);
+    EXPECT_GE(timer.Ticks(), 5);
+}
+
+TEST(OutsidePoll, AsideTheCallBlocksAnotherThreadAndItsFailureComesBack) {
+    const DWORD host = GetCurrentThreadId();
+    DWORD worker = 0;
+    std::atomic<bool> ended = false;
+    int ticksMeanwhile = 0;
+    const HostTimer timer(20, [&] { ticksMeanwhile += ended ? 0 : 1; });
+    RunAside([&] {
+        worker = GetCurrentThreadId();
+        Sleep(300);
+        ended = true;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_NE(worker, host);
+    EXPECT_GE(ticksMeanwhile, 5);
+
+    EXPECT_EQ(CodeOf([] { RunAside([] { throw EErrorDrv(kResultTimeout); }); }), kResultTimeout);
 }

@@ -70,6 +70,26 @@ struct Serial : testing::Test {
     TCommDeviceCOM port;
 };
 
+TEST(SerialPort, AWriteHasTheTimeThatTheLineNeedsForItsBytes) {
+    const struct {
+        size_t Bytes;
+        DWORD Baud;
+        int DataBits;
+        bool Parity;
+        BYTE StopBits;
+        DWORD Ms;
+    } cases[] = {
+        {960, 9600, 8, false, ONESTOPBIT, 1000},  {4096, 9600, 8, false, ONESTOPBIT, 4267},
+        {1, 9600, 8, false, ONESTOPBIT, 2},       {1000, 9600, 8, true, TWOSTOPBITS, 1250},
+        {100, 110, 5, false, ONE5STOPBITS, 6819}, {11520, 115200, 8, false, ONESTOPBIT, 1000},
+        {0, 9600, 8, false, ONESTOPBIT, 0},       {10, 0, 8, false, ONESTOPBIT, 0},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(SerialLineMs(row.Bytes, row.Baud, row.DataBits, row.Parity, row.StopBits), row.Ms)
+            << row.Bytes << " at " << row.Baud;
+    }
+}
+
 TEST(SerialPort, NamesItsPort) {
     TCommDeviceCOM port;
     EXPECT_EQ(port.GetDeviceName(), "COM1");
@@ -133,6 +153,21 @@ TEST_F(Serial, ClosesAgainOnAnIndexOutsideItsTable) {
         EXPECT_FALSE(port.IsOpen());
         (port.*set)(0);
     }
+}
+
+TEST_F(Serial, ABlockingWriteMayTakeTheTimeOfItsBytesAtThePortsSpeed) {
+    static COMMTIMEOUTS timeouts;
+    static const auto realTimeouts = SetCommTimeoutsImport;
+    const Replaced noting(SetCommTimeoutsImport, [](HANDLE file, COMMTIMEOUTS* set) WINAPI {
+        timeouts = *set;
+        return realTimeouts(file, set);
+    });
+    port.Open(false);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutConstant, 1000u);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 2u);
+    // 110 baud, ten bits a byte.
+    port.SetBaudIndex(0);
+    EXPECT_EQ(timeouts.WriteTotalTimeoutMultiplier, 91u);
 }
 
 TEST_F(Serial, HandsItsLineParametersToThePort) {

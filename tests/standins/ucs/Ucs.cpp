@@ -49,6 +49,7 @@ extern "C" int eftp_do(void* handle, const char* request, char* response, int, i
         ++script->CallsWithoutObject;
         return 1;
     }
+    if (script->CallMs) Sleep(script->CallMs);
     if (request) {
         script->Requests.push_back(request);
         const std::string command(request, 2);

@@ -17,6 +17,8 @@ struct UcsScript {
     // By the request's class and code, such as "10"; played in turn, the last one serving all that follow.
     std::map<std::string, std::vector<UcsReply>> Replies;
     bool CreateFails = false;
+    // How long each call takes, as with a terminal that waits for the customer.
+    unsigned CallMs = 0;
 
     std::vector<std::string> Requests;  // As they came, up to their NUL.
     std::vector<std::string> Creates;   // The configuration paths.
