@@ -2,7 +2,10 @@
 
 #include "ActiveX/base/untErrors.h"
 #include "common/KmxFileUtils.h"
+#include "common/KmxLog.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
+#include "common/rtl/ScopeExit.h"
 #include "common/ui/ForegroundGuard.h"
 
 namespace {
@@ -17,14 +20,37 @@ const TArcusdll::TLibrary& TArcusdll::Load() {
     return LoadOnce(library_, DllName, " (не удалось загрузить библиотеку по работе с Арком Arcus II: %s)");
 }
 
+void TArcusdll::RaiseSlipMissing() {
+    throw EErrorDrv(kResultBadSettings, {.Description = "Не найден файл (cheq.out)"});
+}
+
+// A cheq.out left in place would be printed for the next customer whose operation leaves none, so it goes to the
+// archive folder; one that cannot be moved there is deleted, as its text is on the slip already.
+void TArcusdll::PutSlipAway() const {
+    const std::string slipFile = DllName + kSlipFile;
+    if (!FileExists(slipFile)) return;
+    if (MoveFileExA(slipFile.c_str(), (archive_ + kSlipFile).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        return;
+    LogWriteMode(Format("Не удалось перенести cheq.out в %s (%lu)", archive_, GetLastError()));
+    if (!DeleteFileA(slipFile.c_str())) LogWriteMode(Format("Не удалось удалить cheq.out (%lu)", GetLastError()));
+}
+
 TArcusOutcome TArcusdll::Call(TArcusRecord& record) {
     const TLibrary& library = Load();
     const TForegroundGuard foreground;
+    // What an earlier operation left is no slip of this one.
+    PutSlipAway();
     const std::uint32_t result = library.ProcessOw(&record);
     TArcusOutcome outcome{.ResultCode = std::to_string(result), .Message = ArcusMessage(record)};
 
     const std::string slipFile = DllName + kSlipFile;
-    if (!FileExists(slipFile)) throw EErrorDrv(kResultBadSettings, {.Description = "Не найден файл (cheq.out)"});
+    if (!FileExists(slipFile)) {
+        LogWriteMode(Format("ArcCom.ProcessOw: (%s) %s, cheq.out не найден", outcome.ResultCode, outcome.Message));
+        outcome.SlipMissing = true;
+        return outcome;
+    }
+    const ScopeExit putAway([this] { PutSlipAway(); });
     if (result < kFirstTerminalError) {
         try {
             outcome.SlipText = ReadFileToStr(slipFile);
@@ -47,5 +73,7 @@ TArcusAnswer TArcusdll::DoOperation(const TArcusOperation& operation) {
 TArcusOutcome TArcusdll::ServiceOperation(std::int32_t code) {
     TArcusRecord record{};
     record.Operation = code;
-    return Call(record);
+    TArcusOutcome outcome = Call(record);
+    if (outcome.SlipMissing) RaiseSlipMissing();
+    return outcome;
 }
