@@ -132,10 +132,15 @@ bool TUNICOMMMethods::TakeAnswer() {
     return true;
 }
 
+// The answer has approved by now, and an acknowledgement that cannot go out does not undo that. One of an earlier
+// answer that the client has not removed yet is replaced by this one's.
 void TUNICOMMMethods::SendAck() {
-    FailingByDefaultWith(kResultFileError, [&] {
-        client_->WriteFile(FileName("ACK"), WriteUNICOMMAck(settings_.TerminalNumber, SlipNumber));
-    });
+    try {
+        client_->WriteFile(FileName("ACK"), WriteUNICOMMAck(settings_.TerminalNumber, SlipNumber),
+                           TFolderConversation::TExisting::Replaced);
+    } catch (const std::exception& failure) {
+        LogWriteMode(std::string("Не удалось передать подтверждение: ") + failure.what());
+    }
 }
 
 void TUNICOMMMethods::CreateSlip(int resultCode) {

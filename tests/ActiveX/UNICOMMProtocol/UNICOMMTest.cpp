@@ -206,6 +206,16 @@ TEST_F(UNICOMM, WhatAFieldCannotCarryNeverGoesOut) {
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
 }
 
+// An approval stands even where the client has not yet removed the acknowledgement of an answer before it.
+TEST_F(UNICOMM, AnAcknowledgementLeftBehindDoesNotUndoTheApproval) {
+    bank.React([&](const std::string& request) -> std::optional<std::string> {
+        WriteStrToFile(driver.PathAC() + "00000005.ACK", "015/0200000005/039999//");
+        return Answer(request.substr(17, 4));
+    });
+    EXPECT_EQ(bank.Pay(), 0) << driver.Description();
+    EXPECT_THAT(bank.Acks, ElementsAre("015/0200000005/030001//"));
+}
+
 TEST_F(UNICOMM, AnAnswerThatDoesNotReadNeverApproves) {
     const struct {
         std::string Answer;
