@@ -29,11 +29,13 @@ void TArcusdll::RaiseSlipMissing() {
 void TArcusdll::PutSlipAway() const {
     const std::string slipFile = DllName + kSlipFile;
     if (!FileExists(slipFile)) return;
-    if (MoveFileExA(slipFile.c_str(), (archive_ + kSlipFile).c_str(),
+    // Without a folder of its own it would land in whatever folder the till works in.
+    if (!archive_.empty() && PathExists(archive_) &&
+        MoveFileExA(slipFile.c_str(), (archive_ + kSlipFile).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
         return;
-    LogWriteMode(Format("Не удалось перенести cheq.out в %s (%lu)", archive_, GetLastError()));
-    if (!DeleteFileA(slipFile.c_str())) LogWriteMode(Format("Не удалось удалить cheq.out (%lu)", GetLastError()));
+    LogWriteMode(Format("Не удалось перенести cheq.out в \"%s\" (%u)", archive_, GetLastError()));
+    if (!DeleteFileA(slipFile.c_str())) LogWriteMode(Format("Не удалось удалить cheq.out (%u)", GetLastError()));
 }
 
 TArcusOutcome TArcusdll::Call(TArcusRecord& record) {

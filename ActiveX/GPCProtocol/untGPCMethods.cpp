@@ -229,7 +229,7 @@ void TGPCMethods::EndSystemReport() {
 void TGPCMethods::PutReportAway(const std::string& report) const {
     const std::string path = PathAC + report;
     if (MoveFileExA(path.c_str(), (PathDB + report).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
-    LogWriteMode(Format("Не удалось перенести %s в %s (%lu)", report, PathDB, GetLastError()));
+    LogWriteMode(Format("Не удалось перенести %s в %s (%u)", report, PathDB, GetLastError()));
     if (!DeleteFileA(path.c_str())) LogWriteMode("Не удалось удалить " + report);
 }
 

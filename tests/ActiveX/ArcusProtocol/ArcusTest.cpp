@@ -161,11 +161,15 @@ TEST_F(Arcus, SlipFile) {
     EXPECT_EQ(driver.Authorize(0, 1), -1032);
     EXPECT_THAT(driver.Slip(), Not(Contains("СТАРЫЙ")));
 
-    // Even one that an earlier version left behind.
+    // Even one that an earlier version left behind, and with no folder left to keep it in.
+    DeleteFileA(archived.c_str());
+    ASSERT_TRUE(RemoveDirectoryA(driver.PathDB().c_str()));
     WriteStrToFile(slipFile, "ЧУЖОЙ");
     terminal.Result = 45;
     EXPECT_EQ(driver.Authorize(0, 1), -1032);
     EXPECT_THAT(driver.Slip(), IsEmpty());
+    EXPECT_FALSE(FileExists(slipFile));
+    CreateDirectoryA(driver.PathDB().c_str(), nullptr);
 }
 
 TEST_F(Arcus, ShiftCloseAndTheTerminalsJournal) {

@@ -463,10 +463,14 @@ TEST_F(GPC, TheCloseOfTheDayWaitsForAReportStillBeingWritten) {
         });
         return Record({{1, "A"}});
     });
+    // Where the archive cannot take it, the printed report goes all the same, so as not to stop the next close.
+    ASSERT_TRUE(CreateDirectoryA(DB("TrmSettl.001").c_str(), nullptr));
     EXPECT_EQ(driver.Report(0), 0) << driver.Description();
     if (writer.joinable()) writer.join();
     EXPECT_THAT(driver.Slip(), ElementsAre("ИТОГИ", "КОНЕЦ"));
     EXPECT_FALSE(FileExists(AC("TrmSettl.001")));
+    EXPECT_THAT(driver.Log(), HasSubstr("Не удалось перенести TrmSettl.001"));
+    RemoveDirectoryA(DB("TrmSettl.001").c_str());
 }
 
 TEST_F(GPC, FormChoosesThePINPadsPort) {
