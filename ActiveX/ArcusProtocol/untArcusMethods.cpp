@@ -18,6 +18,7 @@ TArcusMethods::TArcusMethods(int deviceNumber) : TMethodsAcquire(deviceNumber) {
 void TArcusMethods::LocateLibrary() {
     CheckPathAC();
     dll_.SetDllName(PathAC);
+    dll_.SetArchiveFolder(PathDB);
 }
 
 void TArcusMethods::PrepareOnLineAuthorization() {
@@ -48,6 +49,8 @@ void TArcusMethods::DoOnLineAuthorization() {
     ClearMerchantFields();
     ResponseCode = answer.ResultCode;
     Discount = Bonus = Commission = 0;
+    // The terminal has acted: its reference is the host's way to the operation, slip or not.
+    if (answer.SlipMissing) TArcusdll::RaiseSlipMissing();
 
     RaiseProtocolError(ArcusErrorTable, answer.ResultCode,
                        {.Extra = ": (" + answer.ResultCode + ") " + answer.Message,

@@ -19,6 +19,8 @@ struct TArcusOutcome {
     std::string ResultCode = "0";  // ProcessOw's result in decimal.
     std::string Message;
     std::string SlipText;
+    // The terminal left no cheq.out: the operation fails once what it answered is taken.
+    bool SlipMissing = false;
 };
 
 struct TArcusAnswer : TArcusOutcome {

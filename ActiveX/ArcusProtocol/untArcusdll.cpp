@@ -3,7 +3,10 @@
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/base/untFileHelpers.h"
 #include "common/KmxFileUtils.h"
+#include "common/KmxLog.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
+#include "common/rtl/ScopeExit.h"
 #include "common/ui/ForegroundGuard.h"
 
 namespace {
@@ -18,14 +21,39 @@ const TArcusdll::TLibrary& TArcusdll::Load() {
     return LoadOnce(library_, DllName, " (не удалось загрузить библиотеку по работе с Арком Arcus II: %s)");
 }
 
+void TArcusdll::RaiseSlipMissing() {
+    throw EErrorDrv(kResultBadSettings, {.Description = "Не найден файл (cheq.out)"});
+}
+
+// A cheq.out left in place would be printed for the next customer whose operation leaves none, so it goes to the
+// archive folder; one that cannot be moved there is deleted, as its text is on the slip already.
+void TArcusdll::PutSlipAway() const {
+    const std::string slipFile = DllName + kSlipFile;
+    if (!FileExists(slipFile)) return;
+    // Without a folder of its own it would land in whatever folder the till works in.
+    if (!archive_.empty() && PathExists(archive_) &&
+        MoveFileExA(slipFile.c_str(), (archive_ + kSlipFile).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        return;
+    LogWriteMode(Format("Не удалось перенести cheq.out в \"%s\" (%u)", archive_, GetLastError()));
+    if (!DeleteFileA(slipFile.c_str())) LogWriteMode(Format("Не удалось удалить cheq.out (%u)", GetLastError()));
+}
+
 TArcusOutcome TArcusdll::Call(TArcusRecord& record) {
     const TLibrary& library = Load();
     const TForegroundGuard foreground;
+    // What an earlier operation left is no slip of this one.
+    PutSlipAway();
     const std::uint32_t result = library.ProcessOw(&record);
     TArcusOutcome outcome{.ResultCode = std::to_string(result), .Message = ArcusMessage(record)};
 
     const std::string slipFile = DllName + kSlipFile;
-    if (!FileExists(slipFile)) throw EErrorDrv(kResultBadSettings, {.Description = "Не найден файл (cheq.out)"});
+    if (!FileExists(slipFile)) {
+        LogWriteMode(Format("ArcCom.ProcessOw: (%s) %s, cheq.out не найден", outcome.ResultCode, outcome.Message));
+        outcome.SlipMissing = true;
+        return outcome;
+    }
+    const ScopeExit putAway([this] { PutSlipAway(); });
     if (result < kFirstTerminalError) {
         try {
             outcome.SlipText = ReadWholeFile(slipFile);
@@ -48,5 +76,7 @@ TArcusAnswer TArcusdll::DoOperation(const TArcusOperation& operation) {
 TArcusOutcome TArcusdll::ServiceOperation(std::int32_t code) {
     TArcusRecord record{};
     record.Operation = code;
-    return Call(record);
+    TArcusOutcome outcome = Call(record);
+    if (outcome.SlipMissing) RaiseSlipMissing();
+    return outcome;
 }

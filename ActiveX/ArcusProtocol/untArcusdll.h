@@ -11,7 +11,12 @@
 
 class TArcusdll : public TCustomdll {
 public:
+    // Where each cheq.out is put once the call is over, so that no later call finds it.
+    void SetArchiveFolder(const std::string& folder) { archive_ = folder; }
+
+    // The answer is read also when cheq.out is missing (SlipMissing); RaiseSlipMissing then fails the operation.
     TArcusAnswer DoOperation(const TArcusOperation& operation);
+    static void RaiseSlipMissing();
     // An operation of the terminal's own, such as the shift close, by its code.
     TArcusOutcome ServiceOperation(std::int32_t code);
 
@@ -24,6 +29,8 @@ private:
 
     const TLibrary& Load();
     TArcusOutcome Call(TArcusRecord& record);
+    void PutSlipAway() const;
 
     std::optional<TLibrary> library_;
+    std::string archive_;
 };

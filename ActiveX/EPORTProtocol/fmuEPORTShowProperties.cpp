@@ -6,11 +6,10 @@
 
 TfrmEPORTShowProperties::TfrmEPORTShowProperties(TEPORTProperties& settings)
     : TfrmProtocolProp("Параметры АС \"E-PORT: Прием платежей\"") {
-    constexpr int kLongestTimeout = 65535;
     Group("Параметры связи с сервером");
     TMemo& urls = Memo("Используемые URL:", settings.URLS);
     urls.Rows = 4;
-    Number("Таймаут проверки статуса, с.:", settings.StatusTimeout, 0, kLongestTimeout).SetUpDownButtons();
+    Number("Таймаут проверки статуса, с.:", settings.StatusTimeout, 0, kLongestStatusTimeout).SetUpDownButtons();
     Check("Использовать прокси-сервер:", settings.UseProxyServer);
     Text("", settings.ProxyServer);
     Group("Параметры кассы");

@@ -32,7 +32,8 @@ void TEPORTProperties::Describe(TSettingsRows& rows) {
         .Lines(kLineMark)
         .LinesInRegistry(kLineMark)
         .NotEmptyInRegistry();
-    rows.Number("StatusTimeout", StatusTimeout, 60);
+    // The form's range: outside it the wait for a pending payment would wrap into weeks, or vanish.
+    rows.Number("StatusTimeout", StatusTimeout, 60).Within(0, kLongestStatusTimeout);
     rows.Flag("UseProxyServer", UseProxyServer, false);
     rows.Text("ProxyServer", ProxyServer);
     rows.Text("MerchNumber", MerchNumber, "000000").NotEmptyInRegistry();

@@ -3,6 +3,9 @@
 
 #include "ActiveX/operators/untOperatorsProperties.h"
 
+// The form's range of StatusTimeout, which the settings text and the registry keep to as well.
+inline constexpr int kLongestStatusTimeout = 65535;
+
 class TEPORTProperties final : public TOperatorsProperties {
 public:
     TEPORTProperties();

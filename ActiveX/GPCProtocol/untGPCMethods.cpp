@@ -59,8 +59,10 @@ TFolderConversation TGPCMethods::Settlement() const {
         .Request = FileName("$int__s$"),
         .Answer = FileName("$int__t$"),
         .AnswerSize = kGPCRecordSize,
-        // The report's text of an earlier settlement has not been printed.
-        .Blocking = {FileName("$int__i$"), FileName("$int__o$"), FileName("TrmSettl")},
+        // The report's text belongs to the answer: the answer counts as ready only once a report that the client is
+        // still writing is whole, and one of an earlier settlement that has not been printed stops the next.
+        .Companions = {FileName("TrmSettl")},
+        .Blocking = {FileName("$int__i$"), FileName("$int__o$")},
         .Flags = {FileName(kWithdrawable), FileName(kAnswerRead), FileName(kAnswerUnread)},
     });
 }
@@ -224,6 +226,13 @@ void TGPCMethods::EndSystemReport() {
     ZeroSlipCounters();
 }
 
+void TGPCMethods::PutReportAway(const std::string& report) const {
+    const std::string path = PathAC + report;
+    if (MoveFileExA(path.c_str(), (PathDB + report).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) return;
+    LogWriteMode(Format("Не удалось перенести %s в %s (%u)", report, PathDB, GetLastError()));
+    if (!DeleteFileA(path.c_str())) LogWriteMode("Не удалось удалить " + report);
+}
+
 void TGPCMethods::ReadSettlement(const TFolderConversation& client) {
     LogWriteMode("Чтение файла ответа...");
     const std::string report = FileName("TrmSettl");
@@ -233,8 +242,9 @@ void TGPCMethods::ReadSettlement(const TFolderConversation& client) {
         client.CreateFlag(FileName(kAnswerRead));
         if (FileExists(PathAC + report)) {
             Slip.AddText(GPCReportText(client.ReadFile(report)));
-            // Printed once: one left behind would stop the next close of the day.
-            if (!DeleteFileA((PathAC + report).c_str())) LogWriteMode("Не удалось удалить " + report);
+            // Printed once: one left behind would stop the next close of the day. It is kept in PathDB, until the
+            // next close, should the slip be lost.
+            PutReportAway(report);
         }
     } catch (const std::exception& failure) {
         try {

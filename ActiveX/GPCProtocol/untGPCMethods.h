@@ -39,6 +39,8 @@ private:
     void Withdraw(TFolderConversation::TWaiting& waiting) const;
     void ReadAnswer();
     void ReadSettlement(const TFolderConversation& client);
+    // The printed report, out of the client's folder.
+    void PutReportAway(const std::string& report) const;
 
     TGPCProperties& settings_ = CreateProperties<TGPCProperties>();
     TPINPadHFT pinPad_;

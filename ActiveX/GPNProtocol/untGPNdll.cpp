@@ -3,6 +3,8 @@
 #include "ActiveX/GPNProtocol/untGPNErrorConsts.h"
 #include "ActiveX/base/untErrors.h"
 #include "common/KmxLog.h"
+#include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/ScopeExit.h"
 
@@ -16,10 +18,18 @@ std::string TextOf(const char* text) {
     return text ? text : "";
 }
 
+// What follows the "'" of an answer is the gate's own, and may hold the card: neither the log nor a failure's text
+// takes it.
+std::string_view Told(std::string_view answer) {
+    return answer.substr(0, answer.find('\''));
+}
+
 // A code that is not 0 as a number is the bank's refusal, by its table.
 void CheckAnswer(const std::string& text) {
     const TGPNAnswer answer = SplitGPNAnswer(text);
-    if (StrToInt(answer.Code) != 0) RaiseProtocolError(GPNErrorTable, answer.Code, {.Extra = ": " + answer.Message});
+    const std::optional<int> code = TryStrToInt(answer.Code);
+    if (!code) throw EConvertError(Format("\"%s\" не является целым числом", Told(answer.Code)));
+    if (*code != 0) RaiseProtocolError(GPNErrorTable, answer.Code, {.Extra = ": " + answer.Message});
 }
 
 }  // namespace
@@ -46,7 +56,7 @@ std::string TGPNdll::Exchange(const std::string& request, std::string* result) {
     LogWriteMode("Запрос: " + request);
     const char* answer = library.AuthRequest(instance, kRequestKind, request.c_str());
     if (!answer) RaiseLibraryError(instance);
-    LogWriteMode("Ответ: " + std::string(answer));
+    LogWriteMode("Ответ: " + std::string(Told(answer)));
     CheckAnswer(answer);
 
     if (result) {

@@ -23,8 +23,8 @@ constexpr TRecordField kTerminalID{128, 8};
 constexpr TRecordField kMerchN{140, 15};
 constexpr TRecordField kResponseCode{155, 1};
 constexpr TRecordField kCharAt156{156, 1};
-constexpr TRecordField kAnswerReference{159, 12};
-constexpr TRecordField kRefundReference{164, 12};
+constexpr TRecordField kAnswerReference{159, kMasterReferenceSize};
+constexpr TRecordField kRefundReference{164, kMasterReferenceSize};
 constexpr TRecordField kSession{159, 20};
 constexpr size_t kCheckedSize = 197;
 

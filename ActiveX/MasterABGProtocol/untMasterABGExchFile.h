@@ -7,11 +7,14 @@
 
 #include "ActiveX/exchange/untABGExchFile.h"
 
+// The reference that a sale's answer gives and a refund names.
+inline constexpr size_t kMasterReferenceSize = 12;
+
 struct TMasterCardRequest {
     TABGRequest Card;  // Its cancellation key is not used.
     std::string TerminalID;
     std::string MerchN;
-    std::string ReferenceNumber;  // Of the sale that a refund names.
+    std::string ReferenceNumber;  // Of the sale that a refund names, at most kMasterReferenceSize characters.
 };
 
 std::string WriteMasterCardRequest(const TMasterCardRequest& request);

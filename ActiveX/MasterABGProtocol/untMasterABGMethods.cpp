@@ -116,6 +116,8 @@ void TMasterABGMethods::RunCardOperation() {
     ResponseCode.clear();
     CardType.clear();
     if (TransType != TTransType::Refund) ReferenceNumber.clear();
+    // Cut to its field, a longer reference would name another sale.
+    if (ReferenceNumber.size() > kMasterReferenceSize) throw EErrorDrvProperty(kResultBadReferenceNumber);
 
     const std::string question =
         Format("Карта № %s\r\nдействительна по %s\r\n\r\nРеквизиты совпадают с данными, указанными на карте?",
@@ -463,7 +465,9 @@ void TMasterABGMethods::BeginSystemReport() {
         std::make_unique<TABGFinReport>(PathAC, PathDB, Format(".%.3d", Terminal()), TABGFinReport::TReference::With);
 }
 
+// The card report has no room for a payment for communication services: it has no expiry, and its type is two digits.
 void TMasterABGMethods::AddToSystemReport() {
+    if (RepTransType == TTransType::ServicePayment) return;
     if (report_ && ResponseCodeToResult(RepResponseCode) == kResultOk) report_->Add(*this);
 }
 

@@ -22,14 +22,17 @@ void TRSBMethods::CreateServer() {
     }
 }
 
+// The line is made once the base has undone the preparation before, so that a line that cannot be made leaves none
+// prepared.
 void TRSBMethods::PrepareOnLineAuthorization() {
-    CreateServer();
     BeginPreparation(kTransTypes);
+    CreateServer();
     EndPreparation({});
 }
 
 void TRSBMethods::DoOnLineAuthorization() {
     const ScopeExit done([this] { ClearAuthState(); });
+    if (!server_) throw EErrorDrv(kResultNotPrepared);
     TransID = settings_.MsgNumberECR;
     TerminalID = settings_.TerminalID;
     const TRSBAnswer answer = server_->Authorize(ResponseTimeout, static_cast<std::uint8_t>(TransType), GetSum());

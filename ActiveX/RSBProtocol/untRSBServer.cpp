@@ -164,9 +164,24 @@ void TRSBTCP::Send(const std::string& packet) {
         write, [&] { return ReadByte(kAcknowledgementMs); }, [] { Fail("Ответ не получен"); });
 }
 
+bool TRSBTCP::WriteControl(char control) {
+    try {
+        return device_.Write(std::string(1, control)) == 1;
+    } catch (const std::exception& failure) {
+        LogWriteMode(Format("RSB: Не удалось отправить %s: %s", control == kRSBACK ? "ACK" : "NAK", failure.what()));
+        return false;
+    }
+}
+
+// The line's own failures come out as -1 alone, as the terminal's answer would tell no more.
 std::string TRSBTCP::Receive(int timeoutSeconds) {
     for (int attempt = 1;; ++attempt) {
-        if (!device_.WaitForData(timeoutSeconds * 1000)) Fail("Получен отрицательный ответ");
+        bool ready = false;
+        try {
+            ready = device_.WaitForData(timeoutSeconds * 1000);
+        } catch (const std::exception&) {
+        }
+        if (!ready) Fail("Получен отрицательный ответ");
         // The whole packet within the time, however the terminal cuts it.
         const DWORD deadline = GetTickCount() + timeoutSeconds * 1000;
         const auto readByte = [&] {
@@ -175,10 +190,11 @@ std::string TRSBTCP::Receive(int timeoutSeconds) {
         };
         if (const auto packet = ReadPacket(readByte, "Получен отрицательный ответ")) {
             SetSendBufferSize(0);
-            device_.Write(std::string(1, kRSBACK));
+            // The terminal has given its verdict: an ACK that cannot go out does not undo it.
+            WriteControl(kRSBACK);
             return *packet;
         }
-        device_.Write(std::string(1, kRSBNAK));
+        if (!WriteControl(kRSBNAK)) NoLink();
         if (attempt == kAttempts) Fail("Получен отрицательный ответ");
     }
 }

@@ -48,6 +48,8 @@ private:
     void SetSendBufferSize(int size);
     // One byte within the time; nothing when none came or the terminal closed the connection.
     std::optional<char> ReadByte(int milliseconds);
+    // ACK or NAK; false, and logged, when it does not go out.
+    bool WriteControl(char control);
 
     TCommDeviceTCPClient device_;
 };

@@ -10,6 +10,7 @@
 // `Node` has operator[] for a child by local name, Text() and a test for its presence; TXmlNode is one.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,34 @@ inline constexpr char kRusStandartNoError[] = "0";
 inline std::string_view FirstRusStandartDocument(std::string_view answer) {
     const size_t glued = answer.find("><?xml");
     return glued == answer.npos ? answer : answer.substr(0, glued + 1);
+}
+
+// The answer as the log shows it: the text of every element named card or expiry, whatever its prefix and wherever it
+// stands, is hidden, a card but for its last four characters. It goes by the shape of the text alone, so that an
+// answer which does not parse is hidden as well as one that does.
+inline std::string ConcealRusStandartAnswer(std::string answer) {
+    for (size_t open = answer.find('<'); open != answer.npos; open = answer.find('<', open + 1)) {
+        const size_t nameEnd = answer.find_first_of(" \t\r\n/>", open + 1);
+        if (nameEnd == answer.npos) break;
+        std::string_view name = std::string_view(answer).substr(open + 1, nameEnd - open - 1);
+        if (const size_t colon = name.rfind(':'); colon != name.npos) name.remove_prefix(colon + 1);
+        const bool card = name == "card", expiry = name == "expiry";
+        if (!card && !expiry) continue;
+        const size_t tagEnd = answer.find('>', nameEnd);
+        if (tagEnd == answer.npos) break;
+        if (answer[tagEnd - 1] == '/') continue;
+        const size_t textEnd = std::min(answer.find('<', tagEnd + 1), answer.size());
+        std::string text = answer.substr(tagEnd + 1, textEnd - tagEnd - 1);
+        constexpr size_t kShown = 4;
+        if (card && text.size() > kShown) {
+            std::fill(text.begin(), text.end() - kShown, '*');
+        } else {
+            std::fill(text.begin(), text.end(), '*');
+        }
+        answer.replace(tagEnd + 1, text.size(), text);
+        open = textEnd - 1;
+    }
+    return answer;
 }
 
 // A code of the gateway's and its text.

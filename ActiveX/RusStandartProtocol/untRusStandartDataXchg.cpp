@@ -1,7 +1,6 @@
 #include "ActiveX/RusStandartProtocol/untRusStandartDataXchg.h"
 
 #include <optional>
-#include <vector>
 
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/exchange/untHttpPost.h"
@@ -57,13 +56,11 @@ TRequestTexts RequestTexts(const TRusStandartProperties& settings, TRequest requ
     return texts;
 }
 
-// The answer for the log, with the card numbers and the expiry that it holds hidden.
-std::string Concealed(std::string answer, const std::vector<std::string>& cards, const std::string& expiry = {}) {
-    for (const std::string& card : cards) {
-        if (!card.empty()) answer = StringReplaceAll(answer, card, MaskCardNumber(card));
-    }
-    if (!expiry.empty()) answer = StringReplaceAll(answer, expiry, std::string(expiry.size(), '*'));
-    return answer;
+// The answer for the log: the card that was asked about hidden wherever it stands, and the card and expiry fields of
+// the answer by their shape, as they are known before the answer is read, or when it cannot be.
+std::string Concealed(std::string answer, const std::string& card) {
+    if (!card.empty()) answer = StringReplaceAll(answer, card, MaskCardNumber(card));
+    return ConcealRusStandartAnswer(std::move(answer));
 }
 
 TXmlNode RootOf(const std::string& answer) {
@@ -86,7 +83,7 @@ TRusStandartCheck TRusStandartDataXchg::OnLineGetInfoRusStandart(const TRusStand
     const TRequestTexts request = RequestTexts(settings, {.Operation = "check", .Card = card});
     LogWriteMode("GetInfo: (" + request.Logged + ")");
     const std::string answer = Exchange(GatewayUrl(settings), request.Sent, settings, timeoutMs);
-    LogWriteMode("GetInfo complete: (" + Concealed(answer, {card}) + ")");
+    LogWriteMode("GetInfo complete: (" + Concealed(answer, card) + ")");
     const TXmlNode root = RootOf(answer);
     return Decoding([&] {
         TRusStandartCheck check = ReadRusStandartCheck(root);
@@ -103,20 +100,10 @@ void TRusStandartDataXchg::OnLineAppendingRusStandart(const TRusStandartProperti
     const TRequestTexts texts = RequestTexts(settings, request);
     LogWriteMode("OnLineAppendingRusStandart: (" + texts.Logged + ")");
     const std::string answer = Exchange(GatewayUrl(settings), texts.Sent, settings, timeoutMs);
-    // The answer's own card and expiry are known once it has been read.
+    LogWriteMode("OnLineAppendingRusStandart complete: (" + Concealed(answer, card) + ")");
     TRusStandartActivation read = values;
-    const auto logAnswer = [&] {
-        LogWriteMode("OnLineAppendingRusStandart complete: (" +
-                     Concealed(answer, {card, read.CardNumber}, read.CardExpDate) + ")");
-    };
-    try {
-        const TXmlNode root = RootOf(answer);
-        Decoding([&] { ReadRusStandartActivation(root, read); });
-    } catch (...) {
-        logAnswer();
-        throw;
-    }
-    logAnswer();
+    const TXmlNode root = RootOf(answer);
+    Decoding([&] { ReadRusStandartActivation(root, read); });
     values = read;
 }
 

@@ -115,6 +115,8 @@ void TRusStandartMethods::SellCard() {
 
     const TDateTime now = Now();
     std::string payId = Barcode + ',' + DateToStr(now) + ' ' + TimeToStr(now);
+    // The host reads it back for the activation, also when the customer does not sign.
+    ServicePayID = payId;
     int reward = 0;
     if (settings_.FixSumm) {
         reward = settings_.FixedCardReward(Sum);
@@ -130,6 +132,7 @@ void TRusStandartMethods::SellCard() {
         }
     }
     payId += ',' + FloatToStrSep('.', 2, -1, Sum);
+    ServicePayID = payId;
 
     // A card whose value the host has not taken must not get as far as its activation.
     if (!RegisterWare("Оплата Стоимости " + cardWord_ + "Предоплаченной Карты", settings_.DefSumWareCode, Sum, payId)) {
@@ -159,6 +162,8 @@ std::optional<int> TRusStandartMethods::JournalledResult(const std::string& payI
 void TRusStandartMethods::ActivateCard() {
     LogWriteMode("Commit payment...");
     const std::string payId = ServicePayID;
+    // Without a card the gateway would be asked to activate none, and might say it has.
+    if (PayIdFields(payId)[0].empty()) throw EErrorDrv(kResultBadServicePayID);
     if (const std::optional<int> result = JournalledResult(payId)) {
         if (*result == kResultOk) EndOperation();
         throw EErrorDrv(*result);

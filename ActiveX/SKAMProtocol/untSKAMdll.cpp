@@ -66,11 +66,23 @@ void TSKAMdll::Connect(bool raiseOnError) {
         ShowMessageBox(std::string(kLibraryFailure) + " (не удалось загрузить интерфейс SKAM.AuthClass)", MB_ICONHAND);
         return;
     }
-    const auto init = [this] { return object_.Call("Init", folder_, folder_).AsInteger(); };
+    const std::string initFailure = std::string(kLibraryFailure) + " (" + FailedStep("Инициализация").substr(1) + ")";
+    int init = 0;
+    try {
+        init = object_.Call("Init", folder_, folder_).AsInteger();
+    } catch (const std::exception& failure) {
+        // The call itself failed (the object threw, or gave no number): nothing is initialised to keep, so the next
+        // operation makes the object anew and initialises it again.
+        object_.Reset();
+        if (raiseOnError) throw;
+        LogWriteMode(std::string("Не удалось выполнить инициализацию библиотеки SKAM: ") + failure.what());
+        ShowMessageBox(initFailure, MB_ICONHAND);
+        return;
+    }
     if (raiseOnError) {
-        CheckResult(init(), "Инициализация");
-    } else if (init() != 0) {
-        ShowMessageBox(std::string(kLibraryFailure) + " (" + FailedStep("Инициализация").substr(1) + ")", MB_ICONHAND);
+        CheckResult(init, "Инициализация");
+    } else if (init != 0) {
+        ShowMessageBox(initFailure, MB_ICONHAND);
         return;
     }
     initialized_ = true;

@@ -7,6 +7,9 @@
 
 #include "ActiveX/base/untOperationTypes.h"
 
+// The payment's authorisation code, by which a reversal names it.
+inline constexpr size_t kUNICOMMReferenceSize = 6;
+
 struct TUNICOMMRequest {
     TTransType TransType;  // A sale or a void.
     int TerminalNumber;
@@ -14,7 +17,7 @@ struct TUNICOMMRequest {
     std::string Track2;  // In the ANSI code page; it goes out in the OEM one.
     double Sum;
     std::string Currency;
-    std::string ReferenceNumber;  // Of the payment that a void reverses.
+    std::string ReferenceNumber;  // Of the payment that a void reverses, at most kUNICOMMReferenceSize characters.
 };
 
 // What an answer told before it ended, or before a field that did not read.

@@ -15,6 +15,7 @@ constexpr TTotalsRow kTotalsRows[] = {{0, "ОПЛАТ:", +1}, {1, "ВОЗВРА�
 constexpr TCardTotals kTotals{.Rows = kTotalsRows};
 
 constexpr int kLastSequence = 9999;
+constexpr int kLastTerminalNumber = 99999999;
 
 // As the client wrote it, where it does not read as a date or a time.
 std::string SlipMoment(const std::string& date, const std::string& time) {
@@ -32,6 +33,10 @@ std::string TUNICOMMMethods::FileName(const char* extension) const {
 
 void TUNICOMMMethods::PrepareOnLineAuthorization() {
     BeginPreparation(kTransTypes);
+    // The files and the requests carry eight digits: with more, no answer would name this till.
+    if (settings_.TerminalNumber < 0 || settings_.TerminalNumber > kLastTerminalNumber) {
+        throw EErrorDrv(kResultBadSettings, {.Extra = Format(" (TerminalNumber=%d)", settings_.TerminalNumber)});
+    }
     CheckPaths();
     client_.emplace(TFolderConversation::TFiles{
         .PathAC = PathAC,
@@ -53,7 +58,10 @@ void TUNICOMMMethods::PrepareOnLineAuthorization() {
 void TUNICOMMMethods::DoOnLineAuthorization() {
     // Either would end its field early, or add one.
     if (DataTrack2.find('/') != std::string::npos) throw EErrorDrvProperty(kResultBadTrack2);
-    if (TransType == TTransType::Void && ReferenceNumber.find('/') != std::string::npos) {
+    if (Currency.find('/') != std::string::npos) throw EErrorDrvProperty(kResultBadCurrency);
+    // Nor may the reference be cut: its first characters would name another payment.
+    if (TransType == TTransType::Void &&
+        (ReferenceNumber.find('/') != std::string::npos || ReferenceNumber.size() > kUNICOMMReferenceSize)) {
         throw EErrorDrvProperty(kResultBadReferenceNumber);
     }
     // The sequence number of the request.
@@ -124,10 +132,15 @@ bool TUNICOMMMethods::TakeAnswer() {
     return true;
 }
 
+// The answer has approved by now, and an acknowledgement that cannot go out does not undo that. One of an earlier
+// answer that the client has not removed yet is replaced by this one's.
 void TUNICOMMMethods::SendAck() {
-    FailingByDefaultWith(kResultFileError, [&] {
-        client_->WriteFile(FileName("ACK"), WriteUNICOMMAck(settings_.TerminalNumber, SlipNumber));
-    });
+    try {
+        client_->WriteFile(FileName("ACK"), WriteUNICOMMAck(settings_.TerminalNumber, SlipNumber),
+                           TFolderConversation::TExisting::Replaced);
+    } catch (const std::exception& failure) {
+        LogWriteMode(std::string("Не удалось передать подтверждение: ") + failure.what());
+    }
 }
 
 void TUNICOMMMethods::CreateSlip(int resultCode) {

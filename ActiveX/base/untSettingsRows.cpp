@@ -1,7 +1,9 @@
 #include "ActiveX/base/untSettingsRows.h"
 
+#include "ActiveX/base/untErrors.h"
 #include "common/KmxHex.h"
 #include "common/KmxStrUtils.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/Text.h"
 
@@ -85,7 +87,11 @@ void TValueRow<Value>::SaveToText(TStringList& text) const {
 template <class Value>
 void TValueRow<Value>::LoadFromText(const TStringList& text) {
     const auto value = text.Value(name_);
-    Assign((value ? FromText(*value) : std::nullopt).value_or(missingInText_));
+    const std::optional<Value> read = value ? FromText(*value) : std::nullopt;
+    if constexpr (std::is_same_v<Value, int>) {
+        if (read && !InLimits(*read)) throw EErrorDrv(kResultBadSettings, {.Extra = Format(" (%s=%s)", name_, *value)});
+    }
+    Assign(read.value_or(missingInText_));
 }
 
 template class TValueRow<bool>;

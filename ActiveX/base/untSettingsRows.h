@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/rtl/StringList.h"
@@ -58,6 +59,11 @@ public:
     // A value in the text that does not convert fails the load with EConvertError. A flag written as a digit must be
     // a number, any other flag a number or True or False.
     TValueRow& Strict() requires std::is_integral_v<Value> { return With(strict_, true); }
+    // A number in the text outside these limits fails the load with kResultBadSettings and leaves the field as it
+    // was; in the registry it counts as one that does not convert.
+    TValueRow& Within(Value least, Value most) requires std::is_same_v<Value, int> {
+        return With(limits_, std::optional(std::pair(least, most)));
+    }
 
     // In the text the value's line breaks are this character.
     TValueRow& Lines(char lineMark) requires kIsText { return With(lineMark_, lineMark); }
@@ -93,6 +99,7 @@ private:
     std::string ToText() const;
     std::optional<Value> FromText(const std::string& text) const;
     std::optional<Value> FromRegistry(const TRegistry& key) const;
+    bool InLimits(int value) const { return !limits_ || (value >= limits_->first && value <= limits_->second); }
 
     std::string name_;
     std::string registryName_;
@@ -100,6 +107,7 @@ private:
     Value default_;
     Value missingInText_;
     Value missingInRegistry_;
+    std::optional<std::pair<int, int>> limits_;
     size_t maxLength_ = std::string::npos;
     char lineMark_ = '\0';
     char registryLineMark_ = '\0';

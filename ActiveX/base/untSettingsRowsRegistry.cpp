@@ -36,7 +36,11 @@ void TValueRow<Value>::SaveToRegistry(TRegistry& key, const std::string&) const 
 
 template <class Value>
 void TValueRow<Value>::LoadFromRegistry(const TRegistry& key, const std::string&) {
-    Assign(FromRegistry(key).value_or(missingInRegistry_));
+    std::optional<Value> read = FromRegistry(key);
+    if constexpr (std::is_same_v<Value, int>) {
+        if (read && !InLimits(*read)) read.reset();
+    }
+    Assign(read.value_or(missingInRegistry_));
 }
 
 // The text's half instantiates the rest of each row.

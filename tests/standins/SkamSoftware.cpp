@@ -17,7 +17,11 @@ SkamSoftware::SkamSoftware() {
             return StartResult;
         };
         return Server.New("KKM")
-            .Method("Init", [this](auto&) { return InitResult; })
+            .Method("Init",
+                    [this](auto&) {
+                        if (InitThrows) throw std::runtime_error("Сбой инициализации");
+                        return InitResult;
+                    })
             .Method("DoAuthorization", start)
             .Method("DoRefund", start)
             .Method("DoReversal", start)

@@ -14,7 +14,9 @@ public:
     SkamSoftware();
 
     bool Absent = false;
-    int InitResult = 0;
+    // What Init gives; while InitThrows it fails as a call.
+    TVariant InitResult = 0;
+    bool InitThrows = false;
     int StartResult = 0;
     // What each call of WaitResponse gives in turn; the last one stays.
     std::vector<int> Polls = {7, 0};

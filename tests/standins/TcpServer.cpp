@@ -56,6 +56,12 @@ void TcpServer::Connection::EndWriting() {
     shutdown(socket_.Get(), SD_SEND);
 }
 
+void TcpServer::Connection::Abort() {
+    const linger now{.l_onoff = 1, .l_linger = 0};
+    setsockopt(socket_.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
+    socket_.Reset();
+}
+
 TcpServer::TcpServer(Script script, int port, const std::string& address)
     : listener_(Bind(address, port)), port_(PortOf(listener_)) {
     listen(listener_.Get(), SOMAXCONN);

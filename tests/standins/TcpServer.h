@@ -25,6 +25,8 @@ public:
         void Ignore();
         // The client reads the end of the stream and can still write. Any thread may call it.
         void EndWriting();
+        // Cuts the connection at once, as a program that ends does: the client's next write fails.
+        void Abort();
 
     private:
         friend TcpServer;

@@ -126,24 +126,50 @@ TEST_F(Arcus, WhatFailsBeforeTheTerminal) {
 }
 
 TEST_F(Arcus, SlipFile) {
-    // Missing: whatever the result.
+    const std::string slipFile = driver.PathAC() + "cheq.out", archived = driver.PathDB() + "cheq.out";
+    // Missing: whatever the result. What the terminal answered is taken all the same, as it may have paid.
     terminal.Slip.reset();
     EXPECT_EQ(driver.Authorize(0, 1), -1032);
     EXPECT_EQ(driver.Description(), "Не найден файл (cheq.out)");
+    EXPECT_EQ(driver.GetText("ReferenceNumber"), "000123456789;100");
+    EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+    EXPECT_EQ(driver.GetText("ResponseCode"), "0");
+    EXPECT_THAT(driver.Log(), HasSubstr("ArcCom.ProcessOw: (0) ОДОБРЕНО, cheq.out не найден"));
     EXPECT_THAT(terminal.Records, SizeIs(1));
 
-    // The terminal's own errors leave no slip, even with the file there.
+    // Each slip is put away once read, so that an operation which leaves none never prints the one before.
+    terminal.Slip = "ARCUS\r\nОДОБРЕНО";
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_FALSE(FileExists(slipFile));
+    EXPECT_EQ(FileContent(archived), "ARCUS\r\nОДОБРЕНО");
+    terminal.Slip.reset();
+    terminal.Result = 51;
+    EXPECT_EQ(driver.Authorize(0, 1), -1032);
+    EXPECT_THAT(driver.Slip(), IsEmpty());
+
+    // The terminal's own errors leave no slip, even with the file there, and that file is no later slip either.
     terminal.Slip = "СТАРЫЙ";
     terminal.Result = 401;
     terminal.Fields[586] = "НЕТ КАРТЫ";
     driver.Operator.Expect("Ошибка чтения карты (401): (401) НЕТ КАРТЫ").Press("OK");
     EXPECT_EQ(driver.Authorize(0, 1), -10040);
     EXPECT_THAT(driver.Slip(), IsEmpty());
+    EXPECT_EQ(FileContent(archived), "СТАРЫЙ");
 
+    terminal.Slip.reset();
     terminal.Result = 45;
-    driver.Operator.Expect("Ошибка АС (45): (45) НЕТ КАРТЫ").Press("OK");
-    EXPECT_EQ(driver.Authorize(0, 1), -10000);
-    EXPECT_THAT(driver.Slip(), Contains("СТАРЫЙ"));
+    EXPECT_EQ(driver.Authorize(0, 1), -1032);
+    EXPECT_THAT(driver.Slip(), Not(Contains("СТАРЫЙ")));
+
+    // Even one that an earlier version left behind, and with no folder left to keep it in.
+    DeleteFileA(archived.c_str());
+    ASSERT_TRUE(RemoveDirectoryA(driver.PathDB().c_str()));
+    WriteStrToFile(slipFile, "ЧУЖОЙ");
+    terminal.Result = 45;
+    EXPECT_EQ(driver.Authorize(0, 1), -1032);
+    EXPECT_THAT(driver.Slip(), IsEmpty());
+    EXPECT_FALSE(FileExists(slipFile));
+    CreateDirectoryA(driver.PathDB().c_str(), nullptr);
 }
 
 TEST_F(Arcus, ShiftCloseAndTheTerminalsJournal) {

@@ -1,6 +1,7 @@
 #include "common/KmxStrUtils.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/StringList.h"
 #include "tests/standins/HttpServer.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
@@ -271,6 +272,20 @@ TEST_F(EPort, ThePaymentIsTheOneThatWasPrepared) {
     EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
     EXPECT_THAT(service.Requests().at(0).Body, HasSubstr("\r\nproduct=12\r\n"));
     EXPECT_THAT(driver.GetText("TextStr"), HasSubstr("ООО Связь"));
+}
+
+// Outside the form's range a pending payment would be asked about for weeks, or confirmed without a pause.
+TEST_F(EPort, AStatusTimeoutOutsideTheFormsRangeIsRefused) {
+    driver.SetProtocolSettings({{"StatusTimeout", "65535"}});
+    for (const char* value : {"-1", "65536", "2147483647"}) {
+        TStringList protocol = driver.ProtocolSettings();
+        protocol.SetValue("StatusTimeout", value);
+        TStringList device(driver.GetText("DeviceSettings"));
+        device.SetValue("ProtocolProps", StringReplaceAll(protocol.Text(), "\r\n", "\1"));
+        EXPECT_EQ(driver.TrySet("DeviceSettings", device.Text()), -1032) << value;
+        EXPECT_THAT(driver.Description(), HasSubstr(std::string("StatusTimeout=") + value));
+        EXPECT_THAT(driver.ProtocolSettings().Value("StatusTimeout"), Optional(std::string("65535")));
+    }
 }
 
 TEST_F(EPort, TheAddressesAreCheckedOnOk) {

@@ -424,7 +424,9 @@ TEST_F(GPC, TheCloseOfTheDaySendsTheTotalAndPrintsTheClientsReport) {
     EXPECT_EQ(driver.GetText("ResponseCode"), "000");
     bank.WaitUntilTidy();
     EXPECT_THAT(FindFiles(AC("*")), ElementsAre("$int__c$.001"));
-    EXPECT_THAT(FindFiles(driver.PathDB() + "*"), IsEmpty());
+    // The printed report is kept until the next close.
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*"), ElementsAre("TrmSettl.001"));
+    EXPECT_EQ(FileContent(DB("TrmSettl.001")), report);
 
     // Totals that disagree are told, and the report ends all the same.
     bank.Answer(Record({{1, "N"}}));
@@ -442,6 +444,33 @@ TEST_F(GPC, TheCloseOfTheDaySendsTheTotalAndPrintsTheClientsReport) {
     WriteStrToFile(AC("$int__s$.001"), Request({{94, "S"}}));
     EXPECT_EQ(driver.Sale(1, kTestTrack), -2002);
     EXPECT_EQ(driver.Report(0), -2002);
+}
+
+// A client may put its answer in place while it still writes the report: the report is printed once it is whole.
+TEST_F(GPC, TheCloseOfTheDayWaitsForAReportStillBeingWritten) {
+    driver.Set("ResponseTimeout", 30);
+    std::thread writer;
+    bank.React([&](const std::string&) -> std::optional<std::string> {
+        const HANDLE file =
+            CreateFileA(AC("TrmSettl.001").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "\x88\x92\x8E\x83\x88\r\n", 7, &written, nullptr);
+        writer = std::thread([file] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            DWORD more = 0;
+            WriteFile(file, "\x8A\x8E\x8D\x85\x96\r\n", 7, &more, nullptr);
+            CloseHandle(file);
+        });
+        return Record({{1, "A"}});
+    });
+    // Where the archive cannot take it, the printed report goes all the same, so as not to stop the next close.
+    ASSERT_TRUE(CreateDirectoryA(DB("TrmSettl.001").c_str(), nullptr));
+    EXPECT_EQ(driver.Report(0), 0) << driver.Description();
+    if (writer.joinable()) writer.join();
+    EXPECT_THAT(driver.Slip(), ElementsAre("ИТОГИ", "КОНЕЦ"));
+    EXPECT_FALSE(FileExists(AC("TrmSettl.001")));
+    EXPECT_THAT(driver.Log(), HasSubstr("Не удалось перенести TrmSettl.001"));
+    RemoveDirectoryA(DB("TrmSettl.001").c_str());
 }
 
 TEST_F(GPC, FormChoosesThePINPadsPort) {

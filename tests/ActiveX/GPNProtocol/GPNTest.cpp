@@ -128,6 +128,19 @@ TEST_F(Gazprombank, OtherRefusalsOfTheCancellationAreNotRetried) {
     EXPECT_THAT(bank.Requests(), ElementsAre("15:3 2 200 R 1"));
 }
 
+// What follows the "'" in the gate's answer is its own, and may hold the card.
+TEST_F(Gazprombank, TheLogHoldsTheRequestTheCodeAndTheMessage) {
+    bank.Answers = {{.Answer = "000 ОДОБРЕНО'" + kTestCard}};
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    // A code that is no number, even one that the tail follows at once.
+    bank.Answers = {{.Answer = "000'" + kTestCard}};
+    EXPECT_EQ(driver.Authorize(0, 1), -199);
+    EXPECT_EQ(driver.Description(), "\"000\" не является целым числом");
+    EXPECT_THAT(driver.Log(), AllOf(ContainsRegex("Запрос: \\d+ 1 100 \\d+\r\n"), HasSubstr("Ответ: 000 ОДОБРЕНО\r\n"),
+                                    HasSubstr("Ответ: 000\r\n")));
+    ExpectNoSecrets(driver, {kTestCard});
+}
+
 TEST_F(Gazprombank, AnswerCodes) {
     const std::tuple<const char*, int, const char*> cases[] = {
         {"000", 0, ""},

@@ -177,6 +177,10 @@ TEST_F(MasterABG, ARefundNamesTheSalesReference) {
     EXPECT_TRUE(driver.GetBool("NeedReferenceNumber"));
     EXPECT_EQ(driver.GetText("ReferenceNumber"), "123456789012");
 
+    // Cut to its field, a longer one would name another sale.
+    EXPECT_EQ(driver.Authorize(1, 10, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", "1234567890123"}}), -1012);
+    EXPECT_EQ(bank.Requests().size(), 1u);
+
     bank.ConfirmCard();
     bank.Answer(Answer());
     ASSERT_EQ(driver.Authorize(2, 10, {{"DataTrack2", kTestTrack}}), 0);
@@ -380,7 +384,11 @@ TEST_F(MasterABG, TheFinancialReportHasTheReferences) {
                                   {"RepTransType", 0},
                                   {"RepReferenceNumber", reference}};
     };
-    ASSERT_EQ(driver.Report(0, {record(" 123456789012 ,x"), record(""), record("1", "4")}), 0);
+    // The host's journal holds its payments for communication services too, which are no card operations.
+    Driver::Properties payment = record("5");
+    payment.insert(payment.end(), {{"RepTransType", 13}, {"RepCardNumber", ""}, {"RepCardExpDate", ""}});
+    ASSERT_EQ(driver.Report(0, {record(" 123456789012 ,x"), payment, record(""), record("1", "4")}), 0)
+        << driver.Description();
     const DbfTable table(FileContent(driver.PathAC() + "R0000001.001"));
     ASSERT_THAT(table.Fields, SizeIs(10));
     EXPECT_EQ(table.Fields[9].Name, "TXN_RRN");

@@ -218,10 +218,35 @@ TEST_F(RSB, TheMessageNumberAndTheCloseOfShift) {
     EXPECT_EQ(driver.ProtocolSettings().Value("MsgNumberECR"), "1");
 }
 
+// Once the answer is in, our ACK is no part of the terminal's verdict; and whatever the line does, only -1 and -15
+// come out of it.
+TEST_F(RSB, ALineCutAfterTheAnswerLeavesTheVerdict) {
+    driver.Set("ResponseTimeout", 10);
+    bank.Script({.Answers = {kApproval}, .Abort = true});
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
+    EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+    EXPECT_THAT(driver.Log(), HasSubstr("RSB: Не удалось отправить ACK"));
+
+    std::string wrong = kApproval;
+    wrong.back() ^= 1;
+    bank.Script({.Answers = {wrong}, .Abort = true});
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -1);
+    EXPECT_EQ(bank.Requests().size(), 2u);
+}
+
 TEST_F(RSB, AnUnknownLineFailsBeforeAnything) {
     driver.SetProtocolSettings({{"TcpCom", "2"}});
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -1032);
     EXPECT_EQ(driver.Report(0), -1032);
+    EXPECT_THAT(bank.Requests(), IsEmpty());
+
+    // Nor does a preparation before it stand in for the one that failed.
+    driver.SetProtocolSettings({{"TcpCom", "0"}});
+    ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    driver.SetProtocolSettings({{"TcpCom", "2"}});
+    EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -1032);
+    EXPECT_EQ(driver.GetInt("AuthState"), 0);
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), -2005);
     EXPECT_THAT(bank.Requests(), IsEmpty());
 }
 

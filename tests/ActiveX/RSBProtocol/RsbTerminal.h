@@ -47,6 +47,8 @@ struct Turn {
     std::vector<std::string> Answers;
     // The line ends as soon as the answers are written.
     bool Close = false;
+    // The connection is cut off as soon as the answers are written, so that the driver's ACK or NAK cannot go out.
+    bool Abort = false;
 };
 
 class Terminal {
@@ -85,7 +87,8 @@ protected:
         }
         for (const std::string& answer : turn.Answers) {
             line.Write(answer);
-            if (turn.Close) return false;
+            if (turn.Abort) line.Abort();
+            if (turn.Close || turn.Abort) return false;
             const std::string control = line.Read(1);
             {
                 const std::lock_guard lock(mutex_);
@@ -93,7 +96,7 @@ protected:
             }
             if (control != NAK) break;
         }
-        return !turn.Close;
+        return !turn.Close && !turn.Abort;
     }
 
 private:

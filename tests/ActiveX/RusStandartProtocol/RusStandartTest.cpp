@@ -283,6 +283,7 @@ TEST_F(RusStandart, AFixedValueCardIsRegisteredAtItsValueWithTheRewardForIt) {
         ASSERT_THAT(host.Wares, SizeIs(2));
         const std::string payId = host.Wares[0].ServicePayID;
         EXPECT_THAT(payId, MatchesRegex(kPayIdPattern + FormatWithDot("%.2f", row.Price)));
+        EXPECT_EQ(driver.GetText("ServicePayID"), payId);
         EXPECT_THAT(host.Wares, ElementsAre(FieldsAre("Оплата Стоимости Предоплаченной Карты", "S1", row.Price, payId),
                                             FieldsAre(row.FeeText, "K1", row.FeePrice, payId)));
     }
@@ -393,6 +394,32 @@ TEST_F(RusStandart, AnActivationIsReplayedAndNeverSentAgain) {
     EXPECT_EQ(driver.Authorize(kFinish, 0), 1);
 }
 
+// The host activates the card by the ServicePayID that the sale gave; one without a card goes nowhere.
+TEST_F(RusStandart, AnActivationTakesTheSalesServicePayIDAndNeedsItsCard) {
+    for (const std::string payId : {"", ",29.12.2026 10:00:00,3000.00"}) {
+        EXPECT_EQ(Activate(payId), -1038);
+        EXPECT_EQ(driver.GetInt("AuthState"), 0);
+    }
+    EXPECT_EQ(Requests(), 0);
+    EXPECT_THAT(host.Calls, IsEmpty());
+
+    Reply({kCardOf3000, Activated(kCard)});
+    ASSERT_EQ(Sell(kCard), 1);
+    driver.Set("OperationType", kActivation);
+    ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), 1);
+    EXPECT_THAT(LastBody(), HasSubstr("<rsb_ns:idcard>" + kCard + "</rsb_ns:idcard>"));
+    EXPECT_THAT(host.Slips, ElementsAre(Contains("3000 рубли РФ")));
+
+    // A customer who does not sign leaves the card and the moment of the check.
+    TopUpCards();
+    Reply({kCardOf3000});
+    host.Sums = {700};
+    driver.Operator.Expect("Покупатель подписал чек").Press("Нет");
+    EXPECT_EQ(Sell(kCard), 1);
+    EXPECT_THAT(driver.GetText("ServicePayID"), MatchesRegex(kPayIdPattern.substr(0, kPayIdPattern.size() - 1)));
+}
+
 TEST_F(RusStandart, TheGatewayIsTriedConnectCountTimesAndAGluedAnswerIsCut) {
     driver.Set("ResponseTimeout", 1);
     driver.SetProtocolSettings({{"ConnectCount", "3"}});
@@ -485,6 +512,23 @@ TEST_F(RusStandart, CardNumbersShowInTheLogByTheirLastFourCharacters) {
         EXPECT_THAT(log, HasSubstr(masked));
     }
     ExpectNoSecrets(driver, {kExpiry, kCredentials});
+}
+
+// An answer that fails is logged before anything of it is read: its card and expiry are hidden by where they stand.
+TEST_F(RusStandart, TheAnswersCardAndExpiryAreHiddenAlsoWhenItFails) {
+    const std::string other = "4000111122223333";
+    const std::string held =
+        "<rsb_ns:container><rsb_ns:card>" + other + "</rsb_ns:card><rsb_ns:expiry>" + kExpiry + "</rsb_ns:expiry>";
+    Reply({Answer("<rsb_ns:failure><rsb_ns:error-code>12</rsb_ns:error-code></rsb_ns:failure>" + held +
+                  "</rsb_ns:container>"),
+           Answer(held), "<x:card>" + other + "<x:expiry>" + kExpiry + "</x:expiry>"});
+    EXPECT_EQ(Activate(kCard + ",29.12.2026 10:00:00,3000.00"), -2007);
+    EXPECT_EQ(Activate("1111222233334444,29.12.2026 10:00:00,3000.00"), -2007);
+    EXPECT_EQ(Activate("5555666677778888,29.12.2026 10:00:00,3000.00"), -2007);
+    ASSERT_EQ(Requests(), 3);
+    EXPECT_THAT(driver.Log(), AllOf(HasSubstr("<rsb_ns:card>************3333</rsb_ns:card><rsb_ns:expiry>*****<"),
+                                    HasSubstr("<x:card>************3333<x:expiry>*****<")));
+    ExpectNoSecrets(driver, {other, kExpiry});
 }
 
 TEST_F(RusStandart, PreparationAndTheOperationsWithoutTheGateway) {

@@ -214,6 +214,32 @@ TEST(SkamAtCreation, FailedInitialisationStandsUntilTheDeviceIsMadeAnew) {
     EXPECT_EQ(driver.Authorize(0, 1), 0);
 }
 
+// An Init that fails as a call, by throwing or by giving no number, is told as a failed one is, and the next
+// operation meets the software anew.
+TEST(SkamAtCreation, InitThatFailsAsACallIsTriedAgainByTheNextOperation) {
+    SkamSoftware skam;
+    Driver driver(0);
+    for (const bool throws : {true, false}) {
+        skam.InitThrows = throws;
+        skam.InitResult = "нет";
+        driver.Operator.Expect("Ошибка работы с внешней библиотекой (Ошибка выполнения операции \"Инициализация\")")
+            .Press("ОК");
+        driver.Set("Protocol", kSkam);
+        driver.Operator.Verify();
+        EXPECT_EQ(driver.Authorize(0, 1), -13);
+        EXPECT_EQ(skam.Requests, 0);
+        skam.InitThrows = false;
+        skam.InitResult = 0;
+        skam.Server.TakeCalls();
+        EXPECT_EQ(driver.Authorize(0, 1), 0) << throws;
+        EXPECT_THAT(
+            skam.Server.TakeCalls(),
+            IsSupersetOf({std::string("new KKM"), "KKM.Init('" + driver.PathAC() + "', '" + driver.PathAC() + "')"}));
+        skam.Requests = 0;
+        driver.Set("Protocol", 0);
+    }
+}
+
 TEST(SkamAtCreation, MissingSoftwareIsLookedForByEachOperation) {
     SkamSoftware skam;
     skam.Absent = true;

@@ -155,7 +155,7 @@ TEST_F(UNICOMM, ReversalsNameThePaymentsCode) {
         SCOPED_TRACE(row.Title);
         bank.Answer(Answer());
         ASSERT_EQ(bank.Taking([&] {
-            return driver.Authorize(row.Operation, 10, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", "A1B2C3XYZ"}});
+            return driver.Authorize(row.Operation, 10, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", "A1B2C3"}});
         }),
                   0);
         EXPECT_EQ(bank.Requests().back(), Format(row.Request, kTestTrack));
@@ -191,11 +191,29 @@ TEST_F(UNICOMM, AnAnswerForAnotherTillOrRequestIsPassedOver) {
     EXPECT_EQ(driver.GetFloat("Sum"), 123.45);
 }
 
-TEST_F(UNICOMM, SeparatorsInTheCardsDataNeverGoOut) {
+// A separator would end its field early or add one, and a field cut short would name another payment or till.
+TEST_F(UNICOMM, WhatAFieldCannotCarryNeverGoesOut) {
     EXPECT_EQ(driver.Sale(1, kTestCard + "=2708/101"), -1007);
-    EXPECT_EQ(driver.Authorize(2, 1, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", "A1/2"}}), -1012);
+    for (const char* reference : {"A1/2", "A1B2C3X"}) {
+        EXPECT_EQ(driver.Authorize(2, 1, {{"DataTrack2", kTestTrack}, {"ReferenceNumber", reference}}), -1012);
+    }
+    EXPECT_EQ(driver.Authorize(0, 1, {{"DataTrack2", kTestTrack}, {"Currency", "8/0"}}), -1031);
+    for (const char* terminal : {"100000000", "-1"}) {
+        driver.SetProtocolSettings({{"TerminalNumber", terminal}});
+        EXPECT_EQ(driver.Sale(1, kTestTrack), -1032) << terminal;
+    }
     EXPECT_THAT(bank.Requests(), IsEmpty());
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+}
+
+// An approval stands even where the client has not yet removed the acknowledgement of an answer before it.
+TEST_F(UNICOMM, AnAcknowledgementLeftBehindDoesNotUndoTheApproval) {
+    bank.React([&](const std::string& request) -> std::optional<std::string> {
+        WriteStrToFile(driver.PathAC() + "00000005.ACK", "015/0200000005/039999//");
+        return Answer(request.substr(17, 4));
+    });
+    EXPECT_EQ(bank.Pay(), 0) << driver.Description();
+    EXPECT_THAT(bank.Acks, ElementsAre("015/0200000005/030001//"));
 }
 
 TEST_F(UNICOMM, AnAnswerThatDoesNotReadNeverApproves) {

@@ -1,6 +1,7 @@
-// The answers of the Russian Standard gateway: the cut after a first document, and what the check and the payment read
-// from the answer's elements. The elements come as lines "path=text", such as "container/card=4276...", so that the
-// reading is tried on every tree that an answer can make; the XML itself is read by the system's parser.
+// The answers of the Russian Standard gateway: the cut after a first document, how the log hides them, and what the
+// check and the payment read from the answer's elements. The elements come as lines "path=text", such as
+// "container/card=4276...", so that the reading is tried on every tree that an answer can make; the XML itself is read
+// by the system's parser.
 #include <map>
 
 #include "ActiveX/RusStandartProtocol/untRusStandartAnswer.h"
@@ -57,6 +58,11 @@ FUZZ_TARGET(bytes) {
     EXPECT(bytes.starts_with(document));
     const size_t glued = bytes.find("><?xml");
     EXPECT(glued == bytes.npos ? document.size() == bytes.size() : document.size() == glued + 1);
+
+    // What the log shows differs from the answer only where it is hidden.
+    const std::string concealed = ConcealRusStandartAnswer(std::string(bytes));
+    EXPECT(concealed.size() == bytes.size());
+    for (size_t at = 0; at < bytes.size(); ++at) EXPECT(concealed[at] == bytes[at] || concealed[at] == '*');
 
     const TElements elements = ElementsOf(document);
     const TNode root(elements, "");
