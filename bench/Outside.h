@@ -19,6 +19,11 @@ public:
     // Forgets what the stand-in and the operator noted, so that their growth is not put down to the driver.
     virtual void After() { Device.Operator.ForgetProgressMessages(); }
 
+    // The least that any driver of the protocol does with the stand-in in an authorization, looking and pausing as the
+    // protocol does: the floor of a whole operation makes it between the same Before and After as the driver's, so
+    // that both pay the outside system's time and the protocol's waits.
+    virtual void Exchange() = 0;
+
     // The calls of one operation, its slip not read.
     std::vector<Call> Operation;
     // A member of the protocol's class.
@@ -33,6 +38,8 @@ struct OutsideKind {
     std::string Name;
     // As the table shows it.
     std::string Text;
+    // What the floor of a whole operation shares with the driver, for the table: what both wait for, and why.
+    std::string Shared;
     // With 0 the stand-in answers as soon as it can.
     std::function<std::unique_ptr<Outside>(int answerMs)> Connect;
     // Of the comparison with the floor: operations are long, and the batch is one.

@@ -52,7 +52,8 @@ Floor::Lines LinesLoggedBy(const Driver& driver, const Call& call) {
 }
 
 // A batch is to take a few milliseconds: long for the clock, short for the scheduler. `outside` prepares each
-// operation of the driver and forgets what its stand-in noted.
+// operation and forgets what its stand-in noted, of the driver's and of the floor's alike; the floor's authorization
+// then makes the least exchange with the same stand-in.
 void CompareWithFloor(const std::string& work, double goal, int batch, Driver& driver, const std::vector<Call>& calls,
                       int rounds = 201, Outside* outside = nullptr) {
     std::vector<Floor::Lines> script;
@@ -60,12 +61,14 @@ void CompareWithFloor(const std::string& work, double goal, int batch, Driver& d
     if (outside) outside->Before();
     for (const Call& call : calls) lines += script.emplace_back(LinesLoggedBy(driver, call)).size();
     if (outside) outside->After();
-    Floor floor(TestFolder() + "Floor.log", script);
+    Floor floor(TestFolder() + "Floor.log", script,
+                outside ? [outside] { outside->Exchange(); } : std::function<void()>());
     BoundCalls onDriver(driver.Object(), calls), onFloor(&floor, calls);
     const auto operation = [&] { outside ? RunOperation(*outside, onDriver) : onDriver(); };
+    const auto floorOperation = [&] { outside ? RunOperation(*outside, onFloor) : onFloor(); };
     Compare(
         Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, operation); },
-        [&] { return SecondsEach(batch, onFloor); });
+        [&] { return SecondsEach(batch, floorOperation); });
 }
 
 double ProcessorSeconds() {
@@ -234,8 +237,8 @@ TEST_P(OutsideTime, WholeOperation) {
     if (GetParam().Apart && MeasuredApart()) return;
     const auto outside = GetParam().Connect(0);
     const std::vector<Call> calls = WholeOperation(*outside);
-    CompareWithFloor("one operation, slip read back: " + GetParam().Text, 3, 1, outside->Device, calls,
-                     GetParam().Rounds, outside.get());
+    CompareWithFloor("one operation, slip read back: " + GetParam().Text + "; both " + GetParam().Shared, 3, 1,
+                     outside->Device, calls, GetParam().Rounds, outside.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideTime, testing::ValuesIn(OutsideKinds()),
