@@ -7,6 +7,7 @@
 #include <array>
 
 #include "common/KmxFileUtils.h"
+#include "common/KmxSysInfo.h"
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Handles.h"
@@ -156,16 +157,6 @@ private:
     TOwner<HWND, DestroyWindow> window_;
 };
 
-// A wait of a window's timer, which handles the thread's messages meanwhile.
-void Pause(DWORD milliseconds) {
-    for (const DWORD end = GetTickCount() + milliseconds;;) {
-        const auto left = static_cast<LONG>(end - GetTickCount());
-        if (left <= 0) return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
-        for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&message);
-    }
-}
-
 // The protocols that look at a folder or a program do so once a second.
 constexpr DWORD kLookMs = 1000;
 
@@ -208,7 +199,7 @@ public:
         }
         const TKernelHandle process(started.hProcess), thread(started.hThread);
         const WaitWindow window(WaitWindow::kGauge);
-        do Pause(kLookMs);
+        do Interval(kLookMs, true);
         while (WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT);
         for (const char* name : {"status.txt", "check.txt"}) {
             Content(folder + name);
@@ -272,7 +263,7 @@ public:
         const char* const* answer = nullptr;
         constexpr int kNotYet = 6;
         constexpr DWORD kRoundMs = 100;
-        while (wait(&answer) == kNotYet) Sleep(kRoundMs);
+        while (wait(&answer) == kNotYet) Interval(kRoundMs, false);
         if (!answer || !answer[38]) throw std::runtime_error("The library gave no answer");
     }
 
@@ -402,7 +393,7 @@ public:
         PutByRename(folder + "SA000001.REQ", request_);
         const WaitWindow window(WaitWindow::kGauge);
         for (;;) {
-            Pause(kLookMs);
+            Interval(kLookMs, true);
             if (GetFileAttributesA(answerPath.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
             if (Content(answerPath) != kWait) break;
             DeleteFileA(answerPath.c_str());
@@ -518,7 +509,7 @@ public:
             }
         }
         Send(server, "\x06\x04");
-        Sleep(kEndPauseMs);
+        Interval(kEndPauseMs, false);
     }
 
 private:
@@ -637,6 +628,19 @@ std::vector<Call> WholeOperation(Outside& outside) {
     EXPECT_GT(lines, 0);
     for (int line = 0; line < lines; ++line) calls.insert(calls.end(), {Put("TextIndex", line), Get("Text")});
     return calls;
+}
+
+void Outside::Interval(DWORD milliseconds, bool messages) {
+    const double start = HighResolutionMs();
+    if (!messages) Sleep(milliseconds);
+    // As a window's timer does, it handles the thread's messages meanwhile.
+    for (const DWORD end = GetTickCount() + milliseconds; messages;) {
+        const auto left = static_cast<LONG>(end - GetTickCount());
+        if (left <= 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
+        for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&message);
+    }
+    IntervalSeconds += (HighResolutionMs() - start) / 1000;
 }
 
 void RunOperation(Outside& outside, BoundCalls& calls) {

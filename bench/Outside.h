@@ -24,6 +24,10 @@ public:
     // that both pay the outside system's time and the protocol's waits.
     virtual void Exchange() = 0;
 
+    // What the floor's exchanges have spent in the protocol's own fixed intervals: its looks and pauses, which the
+    // driver's operation spends alike. Both have it taken out.
+    double IntervalSeconds = 0;
+
     // The calls of one operation, its slip not read.
     std::vector<Call> Operation;
     // A member of the protocol's class.
@@ -31,6 +35,10 @@ public:
 
 protected:
     Outside(Driver& device, std::vector<Call> operation) : Operation(std::move(operation)), Device(device) {}
+
+    // One of the protocol's intervals, counted in IntervalSeconds. `messages`: as a window's timer, which handles the
+    // thread's messages meanwhile; otherwise as a sleep.
+    void Interval(DWORD milliseconds, bool messages);
 };
 
 struct OutsideKind {

@@ -29,15 +29,16 @@ double SecondsEach(int count, auto&& work) {
 
 // The two take turns, so that whatever else the machine does slows both alike.
 // Without a goal the row is only reported.
+// `note`, where given, is added to the row's text once the samples are taken.
 void Compare(const std::string& work, std::optional<double> goal, int rounds, const Sampler& subject,
-             const Sampler& floor) {
+             const Sampler& floor, const std::function<std::string()>& note = {}) {
     std::vector<double> subjects, floors;
     for (int round = 0; round < rounds; ++round) {
         floors.push_back(floor());
         subjects.push_back(subject());
     }
     const double measured = Median(subjects), least = Median(floors), ratio = measured / least;
-    AddRow({work, DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
+    AddRow({work + (note ? note() : ""), DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
             goal ? "<= " + FloatToStr(*goal, '.') + " x" : "none",
             goal ? std::optional(ratio <= *goal) : std::nullopt});
 }
@@ -64,11 +65,25 @@ void CompareWithFloor(const std::string& work, double goal, int batch, Driver& d
     Floor floor(TestFolder() + "Floor.log", script,
                 outside ? [outside] { outside->Exchange(); } : std::function<void()>());
     BoundCalls onDriver(driver.Object(), calls), onFloor(&floor, calls);
-    const auto operation = [&] { outside ? RunOperation(*outside, onDriver) : onDriver(); };
-    const auto floorOperation = [&] { outside ? RunOperation(*outside, onFloor) : onFloor(); };
+    if (!outside) {
+        return Compare(
+            Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, onDriver); },
+            [&] { return SecondsEach(batch, onFloor); });
+    }
+    // The protocol's looks and pauses, as the floor has just spent them, are taken out of both.
+    std::vector<double> intervals;
+    const auto onFloorOnly = [&] {
+        outside->IntervalSeconds = 0;
+        const double seconds = SecondsEach(batch, [&] { RunOperation(*outside, onFloor); });
+        return seconds - intervals.emplace_back(outside->IntervalSeconds / batch);
+    };
     Compare(
-        Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, operation); },
-        [&] { return SecondsEach(batch, floorOperation); });
+        work, goal, rounds,
+        [&] { return SecondsEach(batch, [&] { RunOperation(*outside, onDriver); }) - intervals.back(); }, onFloorOnly,
+        [&] {
+            return Format(" (log lines: %u; taken out of both: %s of the protocol's looks and pauses)", lines,
+                          DurationText(Median(intervals)));
+        });
 }
 
 double ProcessorSeconds() {
