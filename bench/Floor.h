@@ -1,5 +1,8 @@
-// The least that any driver could cost: a dual object behind DispInvoke whose members only write lines to a log.
+// The least that any driver could cost: a dual object behind DispInvoke whose members only write lines to a log, and
+// whose authorization, for a whole operation, makes the least exchange with the outside system.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -49,7 +52,8 @@ public:
         // Nothing may be thrown through DispInvoke; the call's failure reaches the caller as its result.
         try {
             if (exchange_) exchange_();
-        } catch (const std::exception&) {
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "The floor's exchange: " << failure.what();
             return E_FAIL;
         }
         return Answer(result);

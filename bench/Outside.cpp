@@ -255,11 +255,16 @@ public:
         GetCurrentDirectoryA(sizeof previous, previous);
         SetCurrentDirectoryA(folder.c_str());
         const ScopeExit back([&] { SetCurrentDirectoryA(previous); });
-        init((folder + "AuthLibIso.cfg").c_str());
+        const int started = init((folder + "AuthLibIso.cfg").c_str());
+        if (started != 0 && started != 1) throw std::runtime_error(Format("InitAuthLibIso: %d", started));
+        // The message's type, then field n in entry n - 1: the processing code, the amount, the document, the
+        // terminal and the currency.
         std::array<const char*, 128> request{};
-        request[0] = "0200", request[2] = "000000", request[3] = "123456", request[10] = "2", request[40] = "T1234567",
-        request[48] = "643";
-        send(request.data());
+        for (const auto& [entry, text] :
+             {std::pair{0, "0200"}, {2, "000000"}, {3, "123456"}, {10, "2"}, {40, "T1234567"}, {48, "643"}}) {
+            request[entry] = text;
+        }
+        if (const int sent = send(request.data()); sent != 0) throw std::runtime_error(Format("SendReqIso: %d", sent));
         const char* const* answer = nullptr;
         constexpr int kNotYet = 6;
         constexpr DWORD kRoundMs = 100;

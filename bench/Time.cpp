@@ -81,8 +81,11 @@ void CompareWithFloor(const std::string& work, double goal, int batch, Driver& d
         work, goal, rounds,
         [&] { return SecondsEach(batch, [&] { RunOperation(*outside, onDriver); }) - intervals.back(); }, onFloorOnly,
         [&] {
-            return Format(" (log lines: %u; taken out of both: %s of the protocol's looks and pauses)", lines,
-                          DurationText(Median(intervals)));
+            const double takenOut = Median(intervals);
+            return Format(" (log lines: %u; %s)", lines,
+                          takenOut > 0
+                              ? "taken out of both: " + DurationText(takenOut) + " of the protocol's looks and pauses"
+                              : "no look or pause of the protocol's to take out");
         });
 }
 
