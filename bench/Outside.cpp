@@ -618,7 +618,9 @@ const std::vector<OutsideKind>& OutsideKinds() {
         {"TcpLinkWithBridge", "a TCP link with a PIN pad's bridge (PULSAR EMV)",
          "serve the bridge between polls of 100 ms for the answer behind a wait window, and pause 250 ms after "
          "EOT",
-         Make<TcpLinkWithBridge>, 51, true},
+         Make<TcpLinkWithBridge>, 51, true,
+         "; under Wine a serial port's wait for events ends at once without one, so the bridge polls its port every "
+         "10 ms"},
         {"HttpsWithXml", "HTTPS with XML (AbsolutPlat)",
          "post the request over TLS behind a wait window, on a connection of their own", Make<HttpsWithXml>, 51},
     };

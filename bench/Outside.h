@@ -56,6 +56,8 @@ struct OutsideKind {
     // that ends without a word to the loader, and in that process the next load of a library with thread-local data,
     // such as ours, then hangs or crashes.
     bool Apart = false;
+    // What the row of the wait is to say of a cost that is not the driver's own.
+    std::string WaitNote;
 };
 
 const std::vector<OutsideKind>& OutsideKinds();

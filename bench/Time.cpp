@@ -247,7 +247,7 @@ TEST_P(OutsideTime, WaitForTheAnswer) {
     BoundCalls operation(outside->Device.Object(), outside->Operation);
     // The first may open a shift or a day.
     RunOperation(*outside, operation);
-    MeasureWait("processor time in 5 s of waiting: " + GetParam().Text, floor,
+    MeasureWait("processor time in 5 s of waiting: " + GetParam().Text + GetParam().WaitNote, floor,
                 [&] { RunOperation(*outside, operation); });
 }
 
