@@ -1,6 +1,10 @@
-// The least that any driver could cost: a dual object behind DispInvoke whose members only write lines to a log.
+// The least that any driver could cost: a dual object behind DispInvoke whose members only write lines to a log, and
+// whose authorization, for a whole operation, makes the least exchange with the outside system.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +18,13 @@ public:
     using Lines = std::vector<std::string>;
 
     // Each call writes the lines of the script's next entry, and after the last entry comes the first. They are
-    // appended, as the driver must append to a log that another process may be writing too.
-    Floor(const std::string& logName, std::vector<Lines> script)
+    // appended, as the driver must append to a log that another process may be writing too. `exchange`, where given,
+    // is what OnLineAuthorization does with the outside system before its lines.
+    Floor(const std::string& logName, std::vector<Lines> script, std::function<void()> exchange = {})
         : log_(CreateFileA(logName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)),
-          script_(std::move(script)) {
+          script_(std::move(script)),
+          exchange_(std::move(exchange)) {
         if (!log_) RaiseLastError(logName + ": ");
     }
 
@@ -42,7 +48,16 @@ public:
     STDMETHODIMP put_OperationType(LONG) override { return Log(); }
     STDMETHODIMP put_DataTracks(BSTR) override { return Log(); }
     STDMETHODIMP PrepareOnLineAuthorization(LONG* result) override { return Answer(result); }
-    STDMETHODIMP OnLineAuthorization(LONG* result) override { return Answer(result); }
+    STDMETHODIMP OnLineAuthorization(LONG* result) override {
+        // Nothing may be thrown through DispInvoke; the call's failure reaches the caller as its result.
+        try {
+            if (exchange_) exchange_();
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "The floor's exchange: " << failure.what();
+            return E_FAIL;
+        }
+        return Answer(result);
+    }
     STDMETHODIMP get_TextCount(LONG* value) override { return Answer(value); }
     STDMETHODIMP put_TextIndex(LONG) override { return Log(); }
     STDMETHODIMP get_Text(BSTR* value) override { return Answer(value); }
@@ -71,5 +86,6 @@ private:
     const TComPtr<ITypeInfo> type_ = LoadModuleTypeInfo(IID_IFloor);
     const TFileHandle log_;
     const std::vector<Lines> script_;
+    const std::function<void()> exchange_;
     size_t next_ = 0;
 };

@@ -29,15 +29,16 @@ double SecondsEach(int count, auto&& work) {
 
 // The two take turns, so that whatever else the machine does slows both alike.
 // Without a goal the row is only reported.
+// `note`, where given, is added to the row's text once the samples are taken.
 void Compare(const std::string& work, std::optional<double> goal, int rounds, const Sampler& subject,
-             const Sampler& floor) {
+             const Sampler& floor, const std::function<std::string()>& note = {}) {
     std::vector<double> subjects, floors;
     for (int round = 0; round < rounds; ++round) {
         floors.push_back(floor());
         subjects.push_back(subject());
     }
     const double measured = Median(subjects), least = Median(floors), ratio = measured / least;
-    AddRow({work, DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
+    AddRow({work + (note ? note() : ""), DurationText(measured), DurationText(least), NumberText(ratio, 2) + " x",
             goal ? "<= " + FloatToStr(*goal, '.') + " x" : "none",
             goal ? std::optional(ratio <= *goal) : std::nullopt});
 }
@@ -52,7 +53,8 @@ Floor::Lines LinesLoggedBy(const Driver& driver, const Call& call) {
 }
 
 // A batch is to take a few milliseconds: long for the clock, short for the scheduler. `outside` prepares each
-// operation of the driver and forgets what its stand-in noted.
+// operation and forgets what its stand-in noted, of the driver's and of the floor's alike; the floor's authorization
+// then makes the least exchange with the same stand-in.
 void CompareWithFloor(const std::string& work, double goal, int batch, Driver& driver, const std::vector<Call>& calls,
                       int rounds = 201, Outside* outside = nullptr) {
     std::vector<Floor::Lines> script;
@@ -60,12 +62,31 @@ void CompareWithFloor(const std::string& work, double goal, int batch, Driver& d
     if (outside) outside->Before();
     for (const Call& call : calls) lines += script.emplace_back(LinesLoggedBy(driver, call)).size();
     if (outside) outside->After();
-    Floor floor(TestFolder() + "Floor.log", script);
+    Floor floor(TestFolder() + "Floor.log", script,
+                outside ? [outside] { outside->Exchange(); } : std::function<void()>());
     BoundCalls onDriver(driver.Object(), calls), onFloor(&floor, calls);
-    const auto operation = [&] { outside ? RunOperation(*outside, onDriver) : onDriver(); };
+    if (!outside) {
+        return Compare(
+            Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, onDriver); },
+            [&] { return SecondsEach(batch, onFloor); });
+    }
+    // The protocol's looks and pauses, as the floor has just spent them, are taken out of both.
+    std::vector<double> intervals;
+    const auto onFloorOnly = [&] {
+        outside->IntervalSeconds = 0;
+        const double seconds = SecondsEach(batch, [&] { RunOperation(*outside, onFloor); });
+        return seconds - intervals.emplace_back(outside->IntervalSeconds / batch);
+    };
     Compare(
-        Format("%s (log lines: %u)", work, lines), goal, rounds, [&] { return SecondsEach(batch, operation); },
-        [&] { return SecondsEach(batch, onFloor); });
+        work, goal, rounds,
+        [&] { return SecondsEach(batch, [&] { RunOperation(*outside, onDriver); }) - intervals.back(); }, onFloorOnly,
+        [&] {
+            const double takenOut = Median(intervals);
+            return Format(" (log lines: %u; %s)", lines,
+                          takenOut > 0
+                              ? "taken out of both: " + DurationText(takenOut) + " of the protocol's looks and pauses"
+                              : "no look or pause of the protocol's to take out");
+        });
 }
 
 double ProcessorSeconds() {
@@ -226,7 +247,7 @@ TEST_P(OutsideTime, WaitForTheAnswer) {
     BoundCalls operation(outside->Device.Object(), outside->Operation);
     // The first may open a shift or a day.
     RunOperation(*outside, operation);
-    MeasureWait("processor time in 5 s of waiting: " + GetParam().Text, floor,
+    MeasureWait("processor time in 5 s of waiting: " + GetParam().Text + GetParam().WaitNote, floor,
                 [&] { RunOperation(*outside, operation); });
 }
 
@@ -234,8 +255,8 @@ TEST_P(OutsideTime, WholeOperation) {
     if (GetParam().Apart && MeasuredApart()) return;
     const auto outside = GetParam().Connect(0);
     const std::vector<Call> calls = WholeOperation(*outside);
-    CompareWithFloor("one operation, slip read back: " + GetParam().Text, 3, 1, outside->Device, calls,
-                     GetParam().Rounds, outside.get());
+    CompareWithFloor("one operation, slip read back: " + GetParam().Text + "; both " + GetParam().Shared, 3, 1,
+                     outside->Device, calls, GetParam().Rounds, outside.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutsideTime, testing::ValuesIn(OutsideKinds()),
