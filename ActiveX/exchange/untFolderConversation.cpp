@@ -2,7 +2,9 @@
 
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
+#include "common/rtl/DateTime.h"
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Form.h"
@@ -94,6 +96,8 @@ void TFolderConversation::WriteRequest(std::string_view record) const {
     if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
+    answerRead_.reset();
+    identity_ = files_.Identity ? files_.Identity(record) : "";
     WriteFileViaTemp(request_, temporary_, record);
     removeTemporary.Dismiss();
 }
@@ -130,6 +134,7 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     TWaiting waiting(*this, wait.OnCancel);
     TNotifyEvent onCancel;
     if (!wait.CancelCaption.empty()) onCancel = [&] { waiting.Cancel(); };
+    unreadable_.clear();
     waiting.progress_ =
         TKmxProgressForm::CreatePolling(0, wait.Timeout, wait.CancelCaption, onCancel, wait.IntervalMs, [&] {
             TKmxProgressForm& progress = *waiting.progress_;
@@ -138,9 +143,14 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
             if (tick == TTick::Restart) return waiting.Restart();
             // A hook may have withdrawn the request.
             if (progress.ModalResult() != 0) return;
-            const bool done = tick == TTick::AnswerReady ||
-                              (answer ? AnswerIsReady() && (!wait.Accept || wait.Accept()) : !FileExists(request_));
-            if (done) return progress.SetModalResult(kDone);
+            if (tick == TTick::AnswerReady) return progress.SetModalResult(kDone);
+            if (answer && AnswerIsReady()) {
+                const TLook look = TakeIfOurs();
+                if (look == TLook::StillAtWork) return waiting.Restart();
+                if (look == TLook::Ours && (!wait.Accept || wait.Accept())) return progress.SetModalResult(kDone);
+            } else if (!answer && !FileExists(request_)) {
+                return progress.SetModalResult(kDone);
+            }
             if (progress.Step(1)) return;
             if (WithdrawRequest()) return progress.SetModalResult(kRequestNotTaken);
             if (answer && wait.OnTimeout && wait.OnTimeout(waiting)) return;
@@ -155,29 +165,41 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     if (result == kWithdrawn) throw EErrorDrv(kResultInterrupted);
     // Anything else means that the window was closed from outside, as when the host is told to quit.
     const bool notTaken = result == kRequestNotTaken || (result != kNoAnswer && WithdrawRequest());
-    throw notTaken ? EErrorDrv(kResultTimeout) : EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
+    if (notTaken) throw EErrorDrv(kResultTimeout);
+    // The answer lies there for someone to look at; it is no failure of the client's.
+    if (!unreadable_.empty() && FileExists(answer_)) {
+        throw EErrorDrv(kResultFileError, {.Extra = InParentheses(unreadable_), .Flags = wait.FlagsWhenTaken});
+    }
+    throw EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
 }
 
 std::string TFolderConversation::ReadAnswer(size_t size) const {
-    return ReadFileExact(answer_, size);
+    if (!answerRead_) return ReadFileExact(answer_, size, kShareAnswer);
+    if (answerRead_->size() < size) throw std::runtime_error("Некорректная длина файла!");
+    return answerRead_->substr(0, size);
 }
 
 std::string TFolderConversation::ReadWholeAnswer() const {
-    return ReadFileToStr(answer_);
+    return answerRead_ ? *answerRead_ : Read(answer_);
 }
 
 TFolderConversation::TAnswerStart TFolderConversation::ReadAnswerStart(size_t size) const {
-    std::string bytes = ReadFileToStr(answer_);
+    std::string bytes = ReadWholeAnswer();
     const size_t fileSize = bytes.size();
     if (bytes.size() > size) bytes.resize(size);
     return {std::move(bytes), fileSize};
 }
 
 std::string TFolderConversation::ReadFile(const std::string& name) const {
-    return ReadFileToStr(files_.PathAC + name);
+    return Read(files_.PathAC + name);
+}
+
+std::string TFolderConversation::Read(const std::string& path) const {
+    return ReadFileToStr(path, kShareAnswer);
 }
 
 void TFolderConversation::ArchiveAnswer() const {
+    answerRead_.reset();
     File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
@@ -196,14 +218,79 @@ bool TFolderConversation::AnswerIsReady() const {
     return true;
 }
 
+TFolderConversation::TLook TFolderConversation::TakeIfOurs() const {
+    // A scanner or a backup agent may hold it open a while: it is looked at again at the next tick.
+    std::string bytes;
+    try {
+        bytes = Read(answer_);
+    } catch (const std::exception& failure) {
+        if (unreadable_.empty()) LogWriteMode(Format("Файл ответа не читается: %s", failure.what()));
+        unreadable_ = failure.what();
+        return TLook::NotYet;
+    }
+    unreadable_.clear();
+    if (files_.IsWaitMessage && files_.IsWaitMessage(bytes)) {
+        // Taken away before it is looked at again: the answer may replace it at any moment, and must not go with it.
+        if (!TakeAway(answer_)) return TLook::NotYet;
+        std::string taken;
+        try {
+            taken = Read(temporary_);
+        } catch (const std::exception&) {
+        }
+        if (!files_.IsWaitMessage(taken)) {
+            MoveFileA(temporary_.c_str(), answer_.c_str());
+            return TLook::NotYet;
+        }
+        DeleteFileA(temporary_.c_str());
+        LogWriteMode("Получено сообщение ожидания");
+        return TLook::StillAtWork;
+    }
+    if (files_.Identity && files_.Identity(bytes) != identity_) {
+        FileLate(answer_, true);
+        return TLook::NotYet;
+    }
+    answerRead_ = std::move(bytes);
+    return TLook::Ours;
+}
+
+void TFolderConversation::FileLate(const std::string& path, bool mayBeOurs) const {
+    // Taken away first, so that an answer which the client writes in its place meanwhile is not filed with it.
+    if (!TakeAway(path)) return;
+    std::string record;
+    try {
+        record = Read(temporary_);
+    } catch (const std::exception& failure) {
+        LogWriteMode(failure.what());
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    const std::string answerText = files_.Identity ? files_.Identity(record) : "";
+    if (mayBeOurs && answerText == identity_) {
+        // It changed between the two looks: this request's answer, found again at the next tick.
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    std::string name = (path == answer_ ? files_.AnswerArchive : path.substr(files_.PathAC.size())) + ".late-" +
+                       FormatDateTime("yyyymmdd-hhnnss-zzz", Now());
+    for (int another = 2; FileExists(files_.PathDB + name); ++another) name += Format("-%d", another);
+    if (!File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
+        // Where the next preparation finds it.
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    LogWriteMode(Format("Ответ другой операции (запрос: %s; ответ: %s) сохранен в %s", identity_, answerText,
+                        files_.PathDB + name));
+}
+
 bool TFolderConversation::WithdrawRequest() const {
     // A request that cannot be renamed away has been taken, or is being taken: the client may act on it.
     if (!TakeAway(request_)) return false;
     File(temporary_, request_, files_.RequestArchive, files_.ConcealRequest);
-    if (FileExists(answer_)) File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
+    // Beside a request that nobody took, an answer is an earlier one's.
+    if (FileExists(answer_)) FileLate(answer_, false);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
-        if (TakeAway(path)) File(temporary_, path, name, {});
+        if (TakeAway(path) && !File(temporary_, path, name, {})) MoveFileA(temporary_.c_str(), path.c_str());
     }
     for (const std::string& name : files_.Flags) DeleteFlag(name);
     return true;
@@ -213,16 +300,19 @@ bool TFolderConversation::TakeAway(const std::string& path) const {
     return MoveFileExA(path.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-void TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,
-                               const std::function<void(std::string&)>& conceal) const {
+bool TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,
+                               const std::function<void(std::string&)>& conceal, bool late) const {
     try {
-        std::string record = ReadFileToStr(source);
+        std::string record = Read(source);
         if (conceal) conceal(record);
         const std::string copy = files_.PathDB + copyName;
-        // Where it came from, a copy would be taken for the file itself.
-        if (!SameFolder(ExtractFilePath(copy), ExtractFilePath(origin))) WriteStrToFile(copy, record);
+        // Where it came from, a copy would be taken for the file itself; a late one's name is its own.
+        if (late || !SameFolder(ExtractFilePath(copy), ExtractFilePath(origin))) WriteStrToFile(copy, record);
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
+        // An answer of the client's leaves PathAC only once its copy is kept; our own request may go.
+        if (source != temporary_ || origin != request_) return false;
     }
     DeleteFileA(source.c_str());
+    return true;
 }

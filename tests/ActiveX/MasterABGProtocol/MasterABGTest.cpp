@@ -78,6 +78,7 @@ public:
                 for (int i = 0; i < 3; ++i) StaySilent();
                 return;
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }

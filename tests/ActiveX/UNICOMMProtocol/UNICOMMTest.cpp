@@ -55,6 +55,7 @@ public:
             // Before its response code.
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 60));
             // No field of it has a number: it names no till, and is passed over.
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }

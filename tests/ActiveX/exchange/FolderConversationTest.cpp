@@ -238,7 +238,12 @@ TEST_F(FolderConversation, EachFileIsConcealedByItsOwnRuleAndAHeldRequestIsNotWi
     WriteStrToFile(conversation.AnswerPath(), "an earlier answer");
     EXPECT_EQ(CodeOf([&] { conversation.WaitForAnswer(Patient({.Timeout = 2})); }), kResultTimeout);
     EXPECT_EQ(FileContent(db + kRequest), "request, concealed");
-    EXPECT_EQ(FileContent(db + kAnswer), "answer, concealed");
+    // Beside a request that nobody took, the answer is an earlier one's, and the next preparation keeps it.
+    const std::vector<std::string> late = FindFiles(db + kAnswer + ".late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_EQ(FileContent(db + late[0]), "answer, concealed");
+    conversation.ClearArchive();
+    EXPECT_THAT(FindFiles(db + "*"), ElementsAre(late[0]));
 
     // A client that is reading the request has taken it, though it is still there.
     conversation.WriteRequest("request");
