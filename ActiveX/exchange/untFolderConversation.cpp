@@ -1,5 +1,7 @@
 #include "ActiveX/exchange/untFolderConversation.h"
 
+#include <algorithm>
+
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
 #include "common/rtl/DateTime.h"
@@ -87,6 +89,8 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
         WriteFileSafe(path, content);
     }
     removeTemporary.Dismiss();
+    const bool companion = std::ranges::find(files_.Companions, name) != files_.Companions.end();
+    if (companion && std::ranges::find(written_, path) == written_.end()) written_.push_back(path);
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
@@ -144,7 +148,7 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
             // A hook may have withdrawn the request.
             if (progress.ModalResult() != 0) return;
             if (tick == TTick::AnswerReady) return progress.SetModalResult(kDone);
-            if (answer && AnswerIsReady()) {
+            if (answer && AnswerIsReady(wait)) {
                 const TLook look = TakeIfOurs();
                 if (look == TLook::StillAtWork) return waiting.Restart();
                 if (look == TLook::Ours && (!wait.Accept || wait.Accept())) return progress.SetModalResult(kDone);
@@ -170,7 +174,18 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     if (!unreadable_.empty() && FileExists(answer_)) {
         throw EErrorDrv(kResultFileError, {.Extra = InParentheses(unreadable_), .Flags = wait.FlagsWhenTaken});
     }
+    WithdrawCompanions();
     throw EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
+}
+
+void TFolderConversation::WithdrawCompanions() const {
+    // Left behind, it would fail every later preparation as a leftover.
+    for (const std::string& path : written_) {
+        if (TakeAway(path) && !File(temporary_, path, path.substr(files_.PathAC.size()), {})) {
+            MoveFileA(temporary_.c_str(), path.c_str());
+        }
+    }
+    written_.clear();
 }
 
 std::string TFolderConversation::ReadAnswer(size_t size) const {
@@ -200,6 +215,7 @@ std::string TFolderConversation::Read(const std::string& path) const {
 
 void TFolderConversation::ArchiveAnswer() const {
     answerRead_.reset();
+    written_.clear();
     File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
@@ -207,10 +223,13 @@ void TFolderConversation::ArchiveAnswer() const {
     }
 }
 
-bool TFolderConversation::AnswerIsReady() const {
+bool TFolderConversation::AnswerIsReady(const TWait& wait) const {
     // An answer that lies beside our request belongs to an earlier one. One that is being written in place is locked,
     // or still short.
     if (FileExists(request_) || !IsWhole(answer_, files_.AnswerSize)) return false;
+    for (const std::string& name : wait.AnswerCompanions) {
+        if (!IsWhole(files_.PathAC + name, 0)) return false;
+    }
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
         if (FileExists(path) && !IsWhole(path, 0)) return false;
@@ -293,6 +312,7 @@ bool TFolderConversation::WithdrawRequest() const {
         if (TakeAway(path) && !File(temporary_, path, name, {})) MoveFileA(temporary_.c_str(), path.c_str());
     }
     for (const std::string& name : files_.Flags) DeleteFlag(name);
+    written_.clear();
     return true;
 }
 

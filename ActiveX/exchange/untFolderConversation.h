@@ -95,6 +95,9 @@ public:
         std::function<bool(TWaiting&)> OnTimeout;
         // An answer that lies ready. False when the hook has filed it as another's, to wait on for ours.
         std::function<bool()> Accept;
+        // Companions that the client writes with its answer: the answer is ready only once each of them lies whole
+        // beside it, whichever the client writes first.
+        std::vector<std::string> AnswerCompanions;
     };
 
     // Whatever a hook throws ends the wait and comes out of it.
@@ -148,7 +151,9 @@ private:
     static void CheckWaitCanBeShown();
     // For the answer, or else until the request is taken.
     void Wait(const TWait& wait, bool answer) const;
-    bool AnswerIsReady() const;
+    bool AnswerIsReady(const TWait& wait) const;
+    // Our companions that the client has not taken, once it has taken the request and not answered.
+    void WithdrawCompanions() const;
     enum class TLook { NotYet, Ours, StillAtWork };
     // Reads a ready answer. Another operation's is filed as late; one that cannot be opened yet is looked at again.
     TLook TakeIfOurs() const;
@@ -173,6 +178,8 @@ private:
     mutable std::string identity_;
     // This request's answer, once the wait has read it.
     mutable std::optional<std::string> answerRead_;
+    // Companions of ours, written since the last request.
+    mutable std::vector<std::string> written_;
     // Why a ready answer could not be read at the last look.
     mutable std::string unreadable_;
 };
