@@ -55,6 +55,8 @@ public:
     explicit Bank(Driver& driver) : FolderClient(driver.PathAC(), "$int__i$.001", "$int__o$.001"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
         driver.SetProtocolSettings({{"MSS", "5411"}});
+        // As the client does: the amount, the transaction type and the terminal number.
+        EchoFields({{70, 12}, {94, 1}, {124, 3}});
     }
 
     // The client removes the control file of the answer before, as it takes the request.
@@ -131,8 +133,9 @@ public:
 
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), ElementsAre("$int__c$.001"));
         EXPECT_EQ(FileContent(ControlFile()), "Control");
-        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.001"),
-                  ::Answer({{7, "************5678"}, {30, std::string(37, '*')}}));
+        EXPECT_EQ(
+            FileContent(driver_.PathDB() + "$int__o$.001"),
+            ::Answer({{7, "************5678"}, {30, std::string(37, '*')}, {70, "12345"}, {94, "0"}, {124, "001"}}));
     }
 
     void CheckRefused() override {

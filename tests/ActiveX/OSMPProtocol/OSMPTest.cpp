@@ -46,6 +46,8 @@ public:
         driver.SetProtocolSettings(OneOperator());
         driver.Set(
             {{"TerminalNumber", 7}, {"CharLineLength", 32}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
+        // As the terminal program does: the transaction number, the amount, the phase and the terminal number.
+        EchoFields({{2, 4}, {70, 12}, {94, 1}, {124, 3}});
     }
 
     // The permission is given, unless nobody is there; the booking goes as asked.
@@ -69,7 +71,8 @@ public:
         firstSlip_ = driver_.GetText("TextStr");
         firstMoment_ = Moment();
         // A short answer is one that is still being written.
-        if (behaviour_ == Behaviour::StaysSilent || behaviour_ == Behaviour::CutsAnswerShort) {
+        if (behaviour_ == Behaviour::StaysSilent || behaviour_ == Behaviour::CutsAnswerShort ||
+            behaviour_ == Behaviour::AnswersGarbage) {
             driver_.Set("ResponseTimeout", 3);
         }
         return driver_.Call("OnLineAuthorization");
@@ -94,7 +97,8 @@ public:
         EXPECT_EQ(firstSlip_, Slip('1', firstMoment_, ""));
         EXPECT_EQ(driver_.GetText("TextStr"), Slip('2', Moment(), "\r\nКод авторизации:       AUTH-0001\r\n"));
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), IsEmpty());
-        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.007"), ::Answer({{178, "LS-55"}}));
+        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.007"),
+                  ::Answer({{1, "   2"}, {69, "101"}, {93, "P"}, {123, "007"}, {178, "LS-55"}}));
         EXPECT_EQ(driver_.Call("OnLineAuthorization"), -2005);
     }
 
@@ -145,7 +149,8 @@ const ProtocolData kOSMP{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -10000}},
+              // It names no transaction, so it may be another's, and tells nothing of this one.
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = OneOperator(),
 };
 
