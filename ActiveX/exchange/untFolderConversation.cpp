@@ -17,9 +17,11 @@ namespace {
 // How the progress window ends.
 enum TWaitResult { kDone = 1, kRequestNotTaken = 100, kNoAnswer = 101, kWithdrawn = 102 };
 
-// Nobody else has it open, and it is no shorter than `size`.
+// Nobody has it open to write, and it is no shorter than `size`. A reader, as a scanner or a backup agent, may hold it
+// open meanwhile.
 bool IsWhole(const std::string& path, size_t size) {
-    const TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const TFileHandle file(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) return false;
     const DWORD length = GetFileSize(file.Get(), nullptr);
     return length != INVALID_FILE_SIZE && length >= size;
@@ -264,7 +266,8 @@ TFolderConversation::TLook TFolderConversation::TakeIfOurs() const {
         LogWriteMode("Получено сообщение ожидания");
         return TLook::StillAtWork;
     }
-    if (files_.Identity && files_.Identity(bytes) != identity_) {
+    const std::string identity = files_.Identity ? files_.Identity(bytes) : "";
+    if (!identity.empty() && identity != identity_) {
         FileLate(answer_, true);
         return TLook::NotYet;
     }

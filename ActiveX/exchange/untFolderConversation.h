@@ -43,8 +43,9 @@ public:
         std::vector<std::string> Flags;
         // The fields that the client copies from the request into its answer and that tell one operation from the
         // next (its type, its amount, a number that each request advances), read from either record as one text. An
-        // answer whose text differs from the request's came late, for another operation. Empty: the record repeats
-        // nothing that tells operations apart, and any whole answer counts.
+        // answer whose text differs from the request's came late, for another operation; one that reads as empty
+        // cannot be read at all, counts, and fails as the protocol reads it. No hook: the record repeats nothing that
+        // tells operations apart, and any whole answer counts.
         std::function<std::string(std::string_view record)> Identity;
         // A message that the client puts in the answer's place while it is still at work. It is never an answer: it is
         // taken away by a rename, looked at again where it was taken, and the gauge starts again.
