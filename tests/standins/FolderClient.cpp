@@ -79,8 +79,12 @@ void FolderClient::AnswerAfterWaits(const std::string& answer, const std::vector
 }
 
 void FolderClient::AnswerLate(const std::string& answer) {
+    AnswerLate([answer](const std::string&) { return answer; });
+}
+
+void FolderClient::AnswerLate(Reaction reaction) {
     const std::lock_guard guard(lock_);
-    replies_.push_back({[answer](const std::string&) { return answer; },
+    replies_.push_back({std::move(reaction),
                         [this](const std::string& path, const std::string& whole) { late_.emplace(path, whole); }});
 }
 

@@ -48,6 +48,7 @@ public:
     // request comes, and then puts it where the driver looks, beside that request and before it takes it. Its answer
     // to the next request waits until the late one is gone, as a client overwrites no answer.
     void AnswerLate(const std::string& answer);
+    void AnswerLate(Reaction reaction);
     // As a client that copies fields of the request into its answer: applied to every answer before it is written.
     void Echo(std::function<std::string(const std::string& request, std::string answer)> echo);
     // Copies the fields at these positions (from 1) and of these widths from the request into an answer of the

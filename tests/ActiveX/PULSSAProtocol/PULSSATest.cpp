@@ -82,7 +82,8 @@ public:
     }
 
     void Arrange(Behaviour behaviour) override {
-        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent;
+        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
+                             behaviour != Behaviour::AnswersLate;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(Approval());
@@ -90,7 +91,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(Approval().substr(0, 20));
-            case Behaviour::AnswersLate:  // Not among this kind's rows.
+            case Behaviour::AnswersLate: return AnswerLate(kRefusal);
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
@@ -154,7 +155,8 @@ const ProtocolData kPULSSA{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {Behaviour::CutsAnswerShort, -2000},
-              {Behaviour::AnswersGarbage, -2000}},
+              {Behaviour::AnswersGarbage, -2000},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"TerminalID", "T1"},
                         {"MerchNumber", "M1"},
                         {"MsgNumberECR", "17"},
