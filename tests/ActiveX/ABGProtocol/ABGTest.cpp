@@ -298,6 +298,23 @@ TEST_F(ABG, AnArchiveThatCannotBeWrittenChangesNoResultAndLeavesTheAnswerWhereIt
     EXPECT_EQ(driver.GetInt("SlipNumber"), 1) << "The system report starts the slips' numbers again";
 }
 
+TEST_F(ABG, ALateAnswerBesideARequestThatNobodyTakesIsKeptAsLate) {
+    driver.Set("ResponseTimeout", 2);
+    bank.AnswerLate(Refusal("6"));
+    EXPECT_EQ(driver.Sale(100, kTestTrack), -2004);
+    // The client answers the first sale as the second one's request comes, and takes no more.
+    EXPECT_EQ(driver.Sale(123.45, kTestTrack), -2003);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "$int__o$.001.late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_THAT(FileContent(driver.PathDB() + late[0]), StartsWith("D0042"));
+    EXPECT_FALSE(FileExists(driver.PathDB() + "$int__o$.001")) << "It is not the second sale's answer";
+
+    bank.Answer(Answer());
+    driver.Set("ResponseTimeout", 30);
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), ElementsAre(late[0]));
+}
+
 TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {
     // As a host's timer could, for the progress window dispatches its messages.
     driver.Operator.ExpectProgress().Do([&](const Dialog&) {
