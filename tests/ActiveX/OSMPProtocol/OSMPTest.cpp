@@ -53,6 +53,8 @@ public:
     // The permission is given, unless nobody is there; the booking goes as asked.
     void Arrange(Behaviour behaviour) override {
         behaviour_ = behaviour;
+        // The permission comes after the time-out, with the next payment's check.
+        if (behaviour == Behaviour::AnswersLate) return AnswerLate(::Answer({{29, "PERMIT"}, {178, "LS-55"}}));
         if (behaviour != Behaviour::IsAbsent) Answer(::Answer({{29, "PERMIT"}, {178, "LS-55"}}));
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer({{178, "LS-55"}}));
@@ -60,13 +62,14 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
-            case Behaviour::AnswersLate:  // Not among this kind's rows.
+            case Behaviour::AnswersLate: return;
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
 
     int Pay() override {
-        driver_.Set("ResponseTimeout", behaviour_ == Behaviour::IsAbsent ? 2 : 30);
+        driver_.Set("ResponseTimeout",
+                    behaviour_ == Behaviour::IsAbsent || behaviour_ == Behaviour::AnswersLate ? 2 : 30);
         if (const int code = CheckPayment(driver_)) return code;
         firstSlip_ = driver_.GetText("TextStr");
         firstMoment_ = Moment();
@@ -150,7 +153,8 @@ const ProtocolData kOSMP{
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
               // It names no transaction, so it may be another's, and tells nothing of this one.
-              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3}},
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .MoneyRequests = 0, .Seconds = 2}},
     .ChangedSettings = OneOperator(),
 };
 
