@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
@@ -70,7 +72,7 @@ public:
 
     void Arrange(Behaviour behaviour) override {
         const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
-                             behaviour != Behaviour::CutsAnswerShort;
+                             behaviour != Behaviour::CutsAnswerShort && behaviour != Behaviour::AnswersLate;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer());
@@ -78,12 +80,15 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 399));
-            case Behaviour::AnswersLate:  // Not among this kind's rows.
+            case Behaviour::AnswersLate:
+                // Its record names the operation by its type and amount alone.
+                lateSum_ = 100;
+                return AnswerLate(Refusal("5"));
             case Behaviour::AnswersGarbage: return Answer(std::string(400, '\xFE'));
         }
     }
 
-    int Pay() override { return driver_.Sale(123.45, kTestTrack); }
+    int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     void RemoveLeftovers() override {
         FolderClient::RemoveLeftovers();
@@ -149,6 +154,7 @@ public:
 
 private:
     Driver& driver_;
+    double lateSum_ = 123.45;
 };
 
 const ProtocolData kEXPO{
@@ -159,7 +165,8 @@ const ProtocolData kEXPO{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -10000}},
+              {Behaviour::AnswersGarbage, -10000},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"MSS", "5999"},
                         {"PINPadProps",
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
