@@ -195,6 +195,8 @@ TEST(Wait, ExchangeFile) {
     Driver driver(kABG);
     driver.Set({{"EnablePINIdentif", false}, {"ResponseTimeout", 60}});
     FolderClient bank(driver.PathAC(), "$int__i$.001", "$int__o$.001");
+    // As the client copies them: the amount, the transaction type and the terminal number.
+    bank.EchoFields({{70, 12}, {94, 1}, {124, 3}});
     const auto approve = [](const std::string&) {
         Sleep(kWaitMs);
         return (std::string(198, ' ') + "\r\n")

@@ -49,6 +49,7 @@ TFolderConversation TABGMethods::Conversation() const {
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .Temporary = Format("kelvor%.3d.tmp", Terminal()),
         .AnswerSize = kABGRecordSize,
+        .Identity = ABGIdentity,
         .ConcealRequest = [](std::string& record) { ConcealABGRecord(record); },
         .ConcealAnswer = [](std::string& record) { ConcealABGRecord(record); },
     });

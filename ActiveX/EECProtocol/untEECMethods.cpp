@@ -89,8 +89,9 @@ void TEECMethods::ReadAnswer() {
     FailingWith(kResultFileError, [&] {
         const bool check = IsCheckStage();
         {
-            const ScopeExit archive([this] { client_->ArchiveAnswer(); });
+            // One that cannot be read stays in the folder, where the next preparation finds it.
             const auto start = client_->ReadAnswerStart(check ? kEECCheckAnswerSize : kEECConfirmAnswerSize);
+            const ScopeExit archive([this] { client_->ArchiveAnswer(); });
             const TEECAnswer answer =
                 check ? ParseEECCheckAnswer(start.Bytes) : ParseEECConfirmAnswer(start.Bytes, start.FileSize);
             ResponseCode = check && answer.Code == settings_.Req1Code ? "00" : answer.Code;

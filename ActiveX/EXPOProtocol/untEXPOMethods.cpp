@@ -39,6 +39,7 @@ void TEXPOMethods::PrepareOnLineAuthorization() {
         .Request = Format("$int__i$.%.3d", Terminal()),
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .AnswerSize = kEXPORecordSize,
+        .Identity = ABGIdentity,
         .ConcealRequest = ConcealEXPORecord,
         .ConcealAnswer = ConcealEXPORecord,
     });

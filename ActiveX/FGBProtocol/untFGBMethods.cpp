@@ -4,7 +4,6 @@
 #include "ActiveX/FGBProtocol/untFGBExchFile.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/rtl/Format.h"
-#include "common/rtl/ScopeExit.h"
 
 namespace {
 
@@ -81,11 +80,10 @@ void TFGBMethods::WriteRequest() {
 }
 
 void TFGBMethods::ReadAnswer() {
-    const std::string text = FailingWith(kResultFileError, [&] {
-        // Also an answer that cannot be read leaves the folder.
-        const ScopeExit archive([this] { client_->ArchiveAnswer(); });
-        return client_->ReadWholeAnswer();
-    });
+    // One that cannot be read stays in the folder, where the next preparation finds it; one that was read is filed,
+    // whatever it holds.
+    const std::string text = FailingWith(kResultFileError, [&] { return client_->ReadWholeAnswer(); });
+    client_->ArchiveAnswer();
     const TFGBAnswer answer = FailingWith(kResultFileError, [&] { return ParseFGBAnswer(text); });
 
     AuthCode = answer.AuthCode;

@@ -47,6 +47,7 @@ TFolderConversation TGPCMethods::Operation() const {
         .AnswerSize = kGPCRecordSize,
         .Blocking = {FileName("$int__s$"), FileName("$int__t$")},
         .Flags = {FileName(kWithdrawable), FileName(kAnswerRead), FileName(kAnswerUnread)},
+        .Identity = ABGIdentity,
         .ConcealRequest = ConcealGPCRecord,
         .ConcealAnswer = ConcealGPCRecord,
     });

@@ -56,6 +56,7 @@ TFolderConversation TMasterABGMethods::Conversation() const {
         .AnswerSize = kABGRecordSize,
         // The payment's messages, ours and the client's.
         .Companions = {FileName("$int_pi$"), FileName("$int_po$")},
+        .Identity = ABGIdentity,
         .ConcealRequest = [](std::string& record) { ConcealABGRecord(record); },
         .ConcealAnswer = [](std::string& record) { ConcealABGRecord(record); },
     });
@@ -252,7 +253,9 @@ void TMasterABGMethods::RunPayment() {
                                                ? "Запрашивается разрешение платежа. Ожидание ответа. Подождите..."
                                                : "Производится начисление платежа. Ожидание ответа. Подождите...",
                                 .Timeout = ResponseTimeout,
-                                .FlagsWhenTaken = kErrorPrintSlip});
+                                .FlagsWhenTaken = kErrorPrintSlip,
+                                // Without its message the answer says nothing of the payment.
+                                .AnswerCompanions = {FileName("$int_po$")}});
         ReadPayment();
         NeedAccount = false;
         StampTransaction();

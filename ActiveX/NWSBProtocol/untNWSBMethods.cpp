@@ -3,6 +3,7 @@
 #include "ActiveX/NWSBProtocol/untNWSBErrorConsts.h"
 #include "ActiveX/NWSBProtocol/untNWSBExchFile.h"
 #include "ActiveX/base/untFieldValues.h"
+#include "ActiveX/exchange/untABGExchFile.h"
 #include "ActiveX/methods/untSlipBlocks.h"
 #include "common/KmxLog.h"
 #include "common/KmxStrUtils.h"
@@ -66,6 +67,9 @@ void TNWSBMethods::PrepareOnLineAuthorization() {
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .AnswerSize = kNWSBRecordSize,
         .Flags = {StopFile(), WaitFile()},
+        // Its record places the type, the amount and the terminal number as the ABG record does. An enciphered one
+        // is read by the hardware key alone, and is not compared.
+        .Identity = settings_.UseHardKeyCrypt ? nullptr : std::function<std::string(std::string_view)>(ABGIdentity),
         .ConcealRequest = conceal,
         .ConcealAnswer = conceal,
     });
@@ -94,7 +98,13 @@ void TNWSBMethods::DoOnLineAuthorization() {
         .OnCancel =
             [this](TFolderConversation::TWaiting& waiting) {
                 if (waiting.Withdraw()) return;
-                client_->CreateFlag(StopFile());
+                try {
+                    client_->CreateFlag(StopFile());
+                } catch (const std::exception& failure) {
+                    LogWriteMode(failure.what());
+                    // The program has the request, and may carry it out whether or not it can be asked to stop.
+                    throw EErrorDrv(kResultTimeoutAfterRequest);
+                }
                 waiting.DisableCancel();
                 waiting.Restart("Производится прерывание авторизации. Подождите...");
             },

@@ -5,6 +5,7 @@
 #include "common/KmxNumUtils.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
+#include "common/rtl/Text.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ std::string AmountText(double sum) {
 }
 
 }  // namespace
+
+std::string OSMPIdentity(std::string_view record) {
+    return Format("транзакция %s, фаза %s, сумма %s, терминал %s", Trim(kTransNum.ReadRaw(record)),
+                  kPhase.ReadRaw(record), Trim(kAmount.ReadRaw(record)), kTerminalNumber.ReadRaw(record));
+}
 
 std::string WriteRequestRecord(const TOSMPRequest& request) {
     std::string fields(kCheckedSize, ' ');

@@ -32,6 +32,7 @@ void TOSMPMethods::MakeFileNames() {
         .Request = Format("$int__i$.%.3d", Terminal()),
         .Answer = Format("$int__o$.%.3d", Terminal()),
         .AnswerSize = kOSMPRecordSize,
+        .Identity = OSMPIdentity,
     });
     terminal_->CheckNoLeftovers();
     terminal_->ClearArchive();

@@ -48,6 +48,8 @@ TFolderConversation TPULSSAMethods::Conversation() const {
         .PathDB = PathDB,
         .Request = name + ".REQ",
         .Answer = name + ".RES",
+        .Identity = PulsarIdentity,
+        .IsWaitMessage = IsPulsarWaitMessage,
         .ConcealRequest = ConcealPulsarMessage,
         .ConcealAnswer = ConcealPulsarMessage,
     });
@@ -83,24 +85,16 @@ std::string TPULSSAMethods::ComputeMac(const std::string& amount) const {
 void TPULSSAMethods::DoOnLineAuthorization() {
     const ScopeExit done([this] { ClearAuthState(); });
     SendRequest();
-    client_->WaitForAnswer({
-        .Message = "Производится авторизация. Подождите...",
-        .Timeout = ResponseTimeout,
-        .OnTick =
-            [this](TFolderConversation::TWaiting&) {
-                // The terminal software says that it is still at work, and the time-out begins anew.
-                std::string answer;
-                try {
-                    answer = ReadFileToStr(client_->AnswerPath());
-                } catch (const std::exception&) {
-                    return TFolderConversation::TTick::GoOn;
-                }
-                if (!IsPulsarWaitMessage(answer)) return TFolderConversation::TTick::GoOn;
-                LogWriteMode("Получено сообщение ожидания");
-                DeleteFileA(client_->AnswerPath().c_str());
-                return TFolderConversation::TTick::Restart;
-            },
-    });
+    try {
+        // The terminal software's wait message, which starts the time-out anew, is the conversation's.
+        client_->WaitForAnswer({.Message = "Производится авторизация. Подождите...", .Timeout = ResponseTimeout});
+    } catch (const EErrorDrv& failure) {
+        // It has counted a message that it took, answered or not; the next one must not repeat its number.
+        if (failure.Code == kResultTimeoutAfterRequest || failure.Code == kResultFileError) {
+            settings_.MsgNumberECR = NextMessageNumber(settings_.MsgNumberECR);
+        }
+        throw;
+    }
     ReceiveAnswer();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "ActiveX/base/untFieldValues.h"
 #include "common/KmxStrUtils.h"
@@ -84,6 +85,23 @@ TUNICOMMAnswer ParseUNICOMMAnswer(const std::string& text) {
         answer.Failure = failure.what();
     }
     return answer;
+}
+
+std::string UNICOMMIdentity(std::string_view text) {
+    std::optional<int> terminal, sequence;
+    bool whole = true;
+    try {
+        ForEachField(std::string(text), [&](const TField& field) {
+            if (field.Number == 2) terminal = TryStrToInt(Cut(field.Value, 8));
+            if (field.Number == 3) sequence = TryStrToInt(Cut(field.Value, 4));
+        });
+    } catch (const std::exception&) {
+        // What was read before the fault still names the answer.
+        whole = false;
+    }
+    if (!whole && !(terminal && sequence)) return "";
+    const auto number = [](const std::optional<int>& value) { return value ? std::to_string(*value) : "нет"; };
+    return "терминал " + number(terminal) + ", номер " + number(sequence);
 }
 
 void ConcealUNICOMMMessage(std::string& text) {

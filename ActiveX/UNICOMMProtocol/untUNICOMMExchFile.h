@@ -38,5 +38,9 @@ struct TUNICOMMAnswer {
 std::string WriteUNICOMMRequest(const TUNICOMMRequest& request);
 std::string WriteUNICOMMAck(int terminalNumber, int sequence);
 TUNICOMMAnswer ParseUNICOMMAnswer(const std::string& text);
+// The till and the request that a message names in its fields 02 and 03, which the client copies from the request into
+// its answer, as text for the log, also where a later field does not read. Empty where the text breaks off before
+// both are read: it names nobody.
+std::string UNICOMMIdentity(std::string_view text);
 // The track, and all but the last four digits of the card numbers, in a request or an answer.
 void ConcealUNICOMMMessage(std::string& text);

@@ -44,6 +44,7 @@ void TUNICOMMMethods::PrepareOnLineAuthorization() {
         .Request = FileName("REQ"),
         .Answer = FileName("RSP"),
         .Blocking = {FileName("ACK")},
+        .Identity = UNICOMMIdentity,
         .ConcealRequest = ConcealUNICOMMMessage,
         .ConcealAnswer = ConcealUNICOMMMessage,
     });
@@ -118,17 +119,10 @@ void TUNICOMMMethods::SendRequest() {
 }
 
 bool TUNICOMMMethods::TakeAnswer() {
-    TUNICOMMAnswer answer =
-        FailingWith(kResultFileError, [&] { return ParseUNICOMMAnswer(client_->ReadWholeAnswer()); });
+    // Another till's or request's answer has been passed over already, by its fields 02 and 03; one whose fields do
+    // not read names nobody, and ends the wait all the same.
+    answer_ = FailingWith(kResultFileError, [&] { return ParseUNICOMMAnswer(client_->ReadWholeAnswer()); });
     client_->ArchiveAnswer();
-    // One that did not read may be anybody's; it ends the wait all the same.
-    const bool ours =
-        answer.Failure || (answer.TerminalNumber == settings_.TerminalNumber && answer.Sequence == SlipNumber);
-    if (!ours) {
-        LogWriteMode(Format("Ответ для терминала %d, номер %d, пропущен", answer.TerminalNumber, answer.Sequence));
-        return false;
-    }
-    answer_ = std::move(answer);
     return true;
 }
 

@@ -221,6 +221,16 @@ TPulsarAnswer ReadPulsarAnswer(std::string_view message) {
     return answer;
 }
 
+std::string PulsarIdentity(std::string_view message) {
+    try {
+        for (const TTlvField& field : FieldsOf(message)) {
+            if (field.Tag == kMsgNumber) return "номер сообщения " + WithoutTrailingBlanks(field.Value);
+        }
+    } catch (const std::runtime_error&) {
+    }
+    return {};
+}
+
 bool IsPulsarWaitMessage(std::string_view message) {
     if (message.size() < kHeaderSize || TlvLengthFromBytes(message.substr(1)) != 5) return false;
     try {

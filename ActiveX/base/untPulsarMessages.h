@@ -105,5 +105,10 @@ TPulsarAnswer ReadPulsarAnswer(std::string_view message);
 // for a copy of a request or an answer. Nothing after a field that reaches past the end is touched.
 void ConcealPulsarMessage(std::string& message);
 
+// The cash-register message number (field 0x1A) that the terminal software copies from the request into its answer,
+// and that tells one request from the next, as text for the log. Empty for a message that cannot be read or that does
+// not carry it: such an answer is taken as it stands.
+std::string PulsarIdentity(std::string_view message);
+
 // An L of 5 and the one field of the wait message, whatever the CRC. A message that cannot be read is none.
 bool IsPulsarWaitMessage(std::string_view message);

@@ -100,6 +100,11 @@ TABGResponse ParseABGResponse(const std::string& record) {
     };
 }
 
+std::string ABGIdentity(std::string_view record) {
+    return Format("операция %s, сумма %s, терминал %s", kTransType.ReadRaw(record), Trim(kAmount.ReadRaw(record)),
+                  kTerminalNumber.ReadRaw(record));
+}
+
 void ConcealABGRecord(std::string& record, TRecordField pinBlock) {
     kCardNumber.Write(record, MaskCardNumber(kCardNumber.Read(record)));
     for (const TRecordField& secret : {kExpDate, kTrack2, pinBlock}) {

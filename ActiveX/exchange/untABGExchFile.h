@@ -57,5 +57,9 @@ std::string ABGRequestFields(const TABGRequest& request);
 // The check character over the fields, and CR LF.
 std::string CloseABGRecord(std::string_view fields);
 TABGResponse ParseABGResponse(const std::string& record);
+// The fields that the client copies from the request into its answer and that tell one operation from another: the
+// transaction type, the amount and the terminal number, as one text for the log. A retried sale of the same amount
+// at the same till reads the same.
+std::string ABGIdentity(std::string_view record);
 // Overwrites the track, the expiry date, the PIN block and all but the last four digits of the card number with "*".
 void ConcealABGRecord(std::string& record, TRecordField pinBlock = kABGPINBlock);

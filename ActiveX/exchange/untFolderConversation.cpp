@@ -1,8 +1,12 @@
 #include "ActiveX/exchange/untFolderConversation.h"
 
+#include <algorithm>
+
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
+#include "common/rtl/DateTime.h"
 #include "common/rtl/Exceptions.h"
+#include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Form.h"
@@ -13,9 +17,11 @@ namespace {
 // How the progress window ends.
 enum TWaitResult { kDone = 1, kRequestNotTaken = 100, kNoAnswer = 101, kWithdrawn = 102 };
 
-// Nobody else has it open, and it is no shorter than `size`.
+// Nobody has it open to write, and it is no shorter than `size`. A reader, as a scanner or a backup agent, may hold it
+// open meanwhile.
 bool IsWhole(const std::string& path, size_t size) {
-    const TFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const TFileHandle file(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) return false;
     const DWORD length = GetFileSize(file.Get(), nullptr);
     return length != INVALID_FILE_SIZE && length >= size;
@@ -85,6 +91,8 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
         WriteFileSafe(path, content);
     }
     removeTemporary.Dismiss();
+    const bool companion = std::ranges::find(files_.Companions, name) != files_.Companions.end();
+    if (companion && std::ranges::find(written_, path) == written_.end()) written_.push_back(path);
 }
 
 void TFolderConversation::WriteRequest(std::string_view record) const {
@@ -94,6 +102,8 @@ void TFolderConversation::WriteRequest(std::string_view record) const {
     if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
+    answerRead_.reset();
+    identity_ = files_.Identity ? files_.Identity(record) : "";
     WriteFileViaTemp(request_, temporary_, record);
     removeTemporary.Dismiss();
 }
@@ -130,6 +140,7 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     TWaiting waiting(*this, wait.OnCancel);
     TNotifyEvent onCancel;
     if (!wait.CancelCaption.empty()) onCancel = [&] { waiting.Cancel(); };
+    unreadable_.clear();
     waiting.progress_ =
         TKmxProgressForm::CreatePolling(0, wait.Timeout, wait.CancelCaption, onCancel, wait.IntervalMs, [&] {
             TKmxProgressForm& progress = *waiting.progress_;
@@ -138,9 +149,14 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
             if (tick == TTick::Restart) return waiting.Restart();
             // A hook may have withdrawn the request.
             if (progress.ModalResult() != 0) return;
-            const bool done = tick == TTick::AnswerReady ||
-                              (answer ? AnswerIsReady() && (!wait.Accept || wait.Accept()) : !FileExists(request_));
-            if (done) return progress.SetModalResult(kDone);
+            if (tick == TTick::AnswerReady) return progress.SetModalResult(kDone);
+            if (answer && AnswerIsReady(wait)) {
+                const TLook look = TakeIfOurs();
+                if (look == TLook::StillAtWork) return waiting.Restart();
+                if (look == TLook::Ours && (!wait.Accept || wait.Accept())) return progress.SetModalResult(kDone);
+            } else if (!answer && !FileExists(request_)) {
+                return progress.SetModalResult(kDone);
+            }
             if (progress.Step(1)) return;
             if (WithdrawRequest()) return progress.SetModalResult(kRequestNotTaken);
             if (answer && wait.OnTimeout && wait.OnTimeout(waiting)) return;
@@ -155,29 +171,53 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     if (result == kWithdrawn) throw EErrorDrv(kResultInterrupted);
     // Anything else means that the window was closed from outside, as when the host is told to quit.
     const bool notTaken = result == kRequestNotTaken || (result != kNoAnswer && WithdrawRequest());
-    throw notTaken ? EErrorDrv(kResultTimeout) : EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
+    if (notTaken) throw EErrorDrv(kResultTimeout);
+    // The answer lies there for someone to look at; it is no failure of the client's.
+    if (!unreadable_.empty() && FileExists(answer_)) {
+        throw EErrorDrv(kResultFileError, {.Extra = InParentheses(unreadable_), .Flags = wait.FlagsWhenTaken});
+    }
+    WithdrawCompanions();
+    throw EErrorDrv(kResultTimeoutAfterRequest, {.Flags = wait.FlagsWhenTaken});
+}
+
+void TFolderConversation::WithdrawCompanions() const {
+    // Left behind, it would fail every later preparation as a leftover.
+    for (const std::string& path : written_) {
+        if (TakeAway(path) && !File(temporary_, path, path.substr(files_.PathAC.size()), {})) {
+            MoveFileA(temporary_.c_str(), path.c_str());
+        }
+    }
+    written_.clear();
 }
 
 std::string TFolderConversation::ReadAnswer(size_t size) const {
-    return ReadFileExact(answer_, size);
+    if (!answerRead_) return ReadFileExact(answer_, size, kShareAnswer);
+    if (answerRead_->size() < size) throw std::runtime_error("Некорректная длина файла!");
+    return answerRead_->substr(0, size);
 }
 
 std::string TFolderConversation::ReadWholeAnswer() const {
-    return ReadFileToStr(answer_);
+    return answerRead_ ? *answerRead_ : Read(answer_);
 }
 
 TFolderConversation::TAnswerStart TFolderConversation::ReadAnswerStart(size_t size) const {
-    std::string bytes = ReadFileToStr(answer_);
+    std::string bytes = ReadWholeAnswer();
     const size_t fileSize = bytes.size();
     if (bytes.size() > size) bytes.resize(size);
     return {std::move(bytes), fileSize};
 }
 
 std::string TFolderConversation::ReadFile(const std::string& name) const {
-    return ReadFileToStr(files_.PathAC + name);
+    return Read(files_.PathAC + name);
+}
+
+std::string TFolderConversation::Read(const std::string& path) const {
+    return ReadFileToStr(path, kShareAnswer);
 }
 
 void TFolderConversation::ArchiveAnswer() const {
+    answerRead_.reset();
+    written_.clear();
     File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
@@ -185,10 +225,13 @@ void TFolderConversation::ArchiveAnswer() const {
     }
 }
 
-bool TFolderConversation::AnswerIsReady() const {
+bool TFolderConversation::AnswerIsReady(const TWait& wait) const {
     // An answer that lies beside our request belongs to an earlier one. One that is being written in place is locked,
     // or still short.
     if (FileExists(request_) || !IsWhole(answer_, files_.AnswerSize)) return false;
+    for (const std::string& name : wait.AnswerCompanions) {
+        if (!IsWhole(files_.PathAC + name, 0)) return false;
+    }
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
         if (FileExists(path) && !IsWhole(path, 0)) return false;
@@ -196,16 +239,83 @@ bool TFolderConversation::AnswerIsReady() const {
     return true;
 }
 
+TFolderConversation::TLook TFolderConversation::TakeIfOurs() const {
+    // A scanner or a backup agent may hold it open a while: it is looked at again at the next tick.
+    std::string bytes;
+    try {
+        bytes = Read(answer_);
+    } catch (const std::exception& failure) {
+        if (unreadable_.empty()) LogWriteMode(Format("Файл ответа не читается: %s", failure.what()));
+        unreadable_ = failure.what();
+        return TLook::NotYet;
+    }
+    unreadable_.clear();
+    if (files_.IsWaitMessage && files_.IsWaitMessage(bytes)) {
+        // Taken away before it is looked at again: the answer may replace it at any moment, and must not go with it.
+        if (!TakeAway(answer_)) return TLook::NotYet;
+        std::string taken;
+        try {
+            taken = Read(temporary_);
+        } catch (const std::exception&) {
+        }
+        if (!files_.IsWaitMessage(taken)) {
+            MoveFileA(temporary_.c_str(), answer_.c_str());
+            return TLook::NotYet;
+        }
+        DeleteFileA(temporary_.c_str());
+        LogWriteMode("Получено сообщение ожидания");
+        return TLook::StillAtWork;
+    }
+    const std::string identity = files_.Identity ? files_.Identity(bytes) : "";
+    if (!identity.empty() && identity != identity_) {
+        FileLate(answer_, true);
+        return TLook::NotYet;
+    }
+    answerRead_ = std::move(bytes);
+    return TLook::Ours;
+}
+
+void TFolderConversation::FileLate(const std::string& path, bool mayBeOurs) const {
+    // Taken away first, so that an answer which the client writes in its place meanwhile is not filed with it.
+    if (!TakeAway(path)) return;
+    std::string record;
+    try {
+        record = Read(temporary_);
+    } catch (const std::exception& failure) {
+        LogWriteMode(failure.what());
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    const std::string answerText = files_.Identity ? files_.Identity(record) : "";
+    if (mayBeOurs && answerText == identity_) {
+        // It changed between the two looks: this request's answer, found again at the next tick.
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    std::string name = (path == answer_ ? files_.AnswerArchive : path.substr(files_.PathAC.size())) + ".late-" +
+                       FormatDateTime("yyyymmdd-hhnnss-zzz", Now());
+    for (int another = 2; FileExists(files_.PathDB + name); ++another) name += Format("-%d", another);
+    if (!File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
+        // Where the next preparation finds it.
+        MoveFileA(temporary_.c_str(), path.c_str());
+        return;
+    }
+    LogWriteMode(Format("Ответ другой операции (запрос: %s; ответ: %s) сохранен в %s", identity_, answerText,
+                        files_.PathDB + name));
+}
+
 bool TFolderConversation::WithdrawRequest() const {
     // A request that cannot be renamed away has been taken, or is being taken: the client may act on it.
     if (!TakeAway(request_)) return false;
     File(temporary_, request_, files_.RequestArchive, files_.ConcealRequest);
-    if (FileExists(answer_)) File(answer_, answer_, files_.AnswerArchive, files_.ConcealAnswer);
+    // Beside a request that nobody took, an answer is an earlier one's.
+    if (FileExists(answer_)) FileLate(answer_, false);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
-        if (TakeAway(path)) File(temporary_, path, name, {});
+        if (TakeAway(path) && !File(temporary_, path, name, {})) MoveFileA(temporary_.c_str(), path.c_str());
     }
     for (const std::string& name : files_.Flags) DeleteFlag(name);
+    written_.clear();
     return true;
 }
 
@@ -213,16 +323,19 @@ bool TFolderConversation::TakeAway(const std::string& path) const {
     return MoveFileExA(path.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-void TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,
-                               const std::function<void(std::string&)>& conceal) const {
+bool TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,
+                               const std::function<void(std::string&)>& conceal, bool late) const {
     try {
-        std::string record = ReadFileToStr(source);
+        std::string record = Read(source);
         if (conceal) conceal(record);
         const std::string copy = files_.PathDB + copyName;
-        // Where it came from, a copy would be taken for the file itself.
-        if (!SameFolder(ExtractFilePath(copy), ExtractFilePath(origin))) WriteStrToFile(copy, record);
+        // Where it came from, a copy would be taken for the file itself; a late one's name is its own.
+        if (late || !SameFolder(ExtractFilePath(copy), ExtractFilePath(origin))) WriteStrToFile(copy, record);
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
+        // An answer of the client's leaves PathAC only once its copy is kept; our own request may go.
+        if (source != temporary_ || origin != request_) return false;
     }
     DeleteFileA(source.c_str());
+    return true;
 }

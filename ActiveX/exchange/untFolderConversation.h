@@ -2,11 +2,15 @@
 // and puts an answer file in its place. What was exchanged last is kept in an archive folder.
 //
 // The client is never asked what it has done: a request that is still there can be taken back, by a rename, and one
-// that cannot be renamed has been taken. An answer counts only once it is whole.
+// that cannot be renamed has been taken. An answer counts only once it is whole, and only when the fields that the
+// client copies from the request into it are this request's: a client that answers after our time-out puts the
+// earlier operation's answer where the next one looks. Such an answer is filed in PathDB under a name of its own and
+// is never deleted: it is the only record of what the client did.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +41,15 @@ public:
         std::vector<std::string> Blocking;
         // Empty files that only signal. A withdrawn request and ClearArchive take them away.
         std::vector<std::string> Flags;
+        // The fields that the client copies from the request into its answer and that tell one operation from the
+        // next (its type, its amount, a number that each request advances), read from either record as one text. An
+        // answer whose text differs from the request's came late, for another operation; one that reads as empty
+        // cannot be read at all, counts, and fails as the protocol reads it. No hook: the record repeats nothing that
+        // tells operations apart, and any whole answer counts.
+        std::function<std::string(std::string_view record)> Identity;
+        // A message that the client puts in the answer's place while it is still at work. It is never an answer: it is
+        // taken away by a rename, looked at again where it was taken, and the gauge starts again.
+        std::function<bool(std::string_view answer)> IsWaitMessage;
         // Blank the secrets of a request and of an answer, for the archive's copy.
         std::function<void(std::string& record)> ConcealRequest;
         std::function<void(std::string& record)> ConcealAnswer;
@@ -83,6 +96,9 @@ public:
         std::function<bool(TWaiting&)> OnTimeout;
         // An answer that lies ready. False when the hook has filed it as another's, to wait on for ours.
         std::function<bool()> Accept;
+        // Companions that the client writes with its answer: the answer is ready only once each of them lies whole
+        // beside it, whichever the client writes first.
+        std::vector<std::string> AnswerCompanions;
     };
 
     // Whatever a hook throws ends the wait and comes out of it.
@@ -107,10 +123,13 @@ public:
     // Until the client has taken the request. At the time-out the request is withdrawn and that fails with
     // kResultTimeout, unless the client has just taken it.
     void WaitUntilTaken(const TWait& wait) const;
-    // Until the answer is ready. Fails with kResultTimeout when the client has not taken the request, which is then
-    // withdrawn, and with kResultTimeoutAfterRequest and FlagsWhenTaken when it has.
+    // Until this request's answer is ready and has been read; another operation's is filed as late, and the wait goes
+    // on. Fails with kResultTimeout when the client has not taken the request, which is then withdrawn, and with
+    // kResultTimeoutAfterRequest and FlagsWhenTaken when it has. An answer that lay ready but that someone else held
+    // open until the end fails with kResultFileError, and stays where it is.
     void WaitForAnswer(const TWait& wait) const;
 
+    // As WaitForAnswer read it, or else from the file, shared with others who read it too.
     // The first `size` bytes; a shorter answer fails.
     std::string ReadAnswer(size_t size) const;
     std::string ReadWholeAnswer() const;
@@ -122,7 +141,8 @@ public:
     TAnswerStart ReadAnswerStart(size_t size) const;
     // A companion, whole.
     std::string ReadFile(const std::string& name) const;
-    // With the companions. Never fails: the operation's result does not depend on the archive.
+    // With the companions. Never fails: the operation's result does not depend on the archive. A file whose copy
+    // cannot be written stays in PathAC, where the next preparation finds it.
     void ArchiveAnswer() const;
 
     const std::string& RequestPath() const { return request_; }
@@ -132,16 +152,35 @@ private:
     static void CheckWaitCanBeShown();
     // For the answer, or else until the request is taken.
     void Wait(const TWait& wait, bool answer) const;
-    bool AnswerIsReady() const;
+    bool AnswerIsReady(const TWait& wait) const;
+    // Our companions that the client has not taken, once it has taken the request and not answered.
+    void WithdrawCompanions() const;
+    enum class TLook { NotYet, Ours, StillAtWork };
+    // Reads a ready answer. Another operation's is filed as late; one that cannot be opened yet is looked at again.
+    TLook TakeIfOurs() const;
+    std::string Read(const std::string& path) const;
+    // Another operation's answer, by a rename first and then from where it was taken, into PathDB under a name that
+    // says that it came late. Stays when it cannot be read or copied.
+    // `mayBeOurs`: it is put back where it lay when it has become this request's answer meanwhile.
+    void FileLate(const std::string& path, bool mayBeOurs) const;
     bool WithdrawRequest() const;
     // Moves a file away from where the client looks, by a rename. False when it is not there.
     bool TakeAway(const std::string& path) const;
-    // Copies `source` into PathDB and deletes it; `origin` is where the file lay in PathAC.
-    void File(const std::string& source, const std::string& origin, const std::string& copyName,
-              const std::function<void(std::string&)>& conceal) const;
+    // Copies `source` into PathDB and deletes it, once the copy is written; `origin` is where the file lay in PathAC.
+    // False when it stays.
+    bool File(const std::string& source, const std::string& origin, const std::string& copyName,
+              const std::function<void(std::string&)>& conceal, bool late = false) const;
 
     TFiles files_;
     std::string request_;
     std::string answer_;
     std::string temporary_;
+    // Of the request last written.
+    mutable std::string identity_;
+    // This request's answer, once the wait has read it.
+    mutable std::optional<std::string> answerRead_;
+    // Companions of ours, written since the last request.
+    mutable std::vector<std::string> written_;
+    // Why a ready answer could not be read at the last look.
+    mutable std::string unreadable_;
 };

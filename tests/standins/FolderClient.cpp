@@ -78,6 +78,29 @@ void FolderClient::AnswerAfterWaits(const std::string& answer, const std::vector
                         }});
 }
 
+void FolderClient::AnswerLate(const std::string& answer) {
+    AnswerLate([answer](const std::string&) { return answer; });
+}
+
+void FolderClient::AnswerLate(Reaction reaction) {
+    const std::lock_guard guard(lock_);
+    replies_.push_back({std::move(reaction),
+                        [this](const std::string& path, const std::string& whole) { late_.emplace(path, whole); }});
+}
+
+void FolderClient::Echo(std::function<std::string(const std::string& request, std::string answer)> echo) {
+    const std::lock_guard guard(lock_);
+    echo_ = std::move(echo);
+}
+
+void FolderClient::EchoFields(std::vector<std::pair<size_t, size_t>> fields) {
+    Echo([fields](const std::string& request, std::string answer) {
+        if (answer.size() != request.size()) return answer;
+        for (const auto& [position, width] : fields) answer.replace(position - 1, width, request, position - 1, width);
+        return answer;
+    });
+}
+
 std::vector<std::string> FolderClient::Requests() const {
     const std::lock_guard guard(lock_);
     std::vector<std::string> contents;
@@ -107,6 +130,14 @@ void FolderClient::RemoveLeftovers() const {
 
 void FolderClient::Serve() try {
     const std::lock_guard guard(lock_);
+    if (late_) {
+        for (const Pair& pair : pairs_) {
+            if (FindFiles(pair.RequestFolder + pair.Request).empty()) continue;
+            if (!FileExists(late_->first)) WriteFileViaTemp(late_->first, own_ + "late", late_->second);
+            late_.reset();
+            break;
+        }
+    }
     for (const Pair& pair : pairs_) {
         if (replies_.empty()) return;
         while (!replies_.empty() && Take(pair)) {
@@ -127,8 +158,12 @@ bool FolderClient::Take(const Pair& pair) {
 
         const Reply reply = std::move(replies_.front());
         replies_.pop_front();
-        if (const auto answer = reply.Give(requests_.back().second)) {
-            reply.Write(pair.AnswerFolder + (pair.Answer.empty() ? name : pair.Answer), *answer);
+        if (auto answer = reply.Give(requests_.back().second)) {
+            if (echo_) answer = echo_(requests_.back().second, std::move(*answer));
+            const std::string path = pair.AnswerFolder + (pair.Answer.empty() ? name : pair.Answer);
+            // An earlier answer that came late is not overwritten: the driver takes it away first.
+            for (int waited = 0; FileExists(path) && waited < 10000; waited += 20) Sleep(20);
+            reply.Write(path, *answer);
         }
         return true;
     }

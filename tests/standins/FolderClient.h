@@ -44,6 +44,17 @@ public:
     // away, after a pause, the next one; after the last, the answer. A wait that is not taken within 10 s fails.
     void AnswerAfterWaits(const std::string& answer, const std::vector<std::string>& waits, int pauseMs);
 
+    // As a client that answers after the driver's time-out: it takes the request and keeps its answer until the next
+    // request comes, and then puts it where the driver looks, beside that request and before it takes it. Its answer
+    // to the next request waits until the late one is gone, as a client overwrites no answer.
+    void AnswerLate(const std::string& answer);
+    void AnswerLate(Reaction reaction);
+    // As a client that copies fields of the request into its answer: applied to every answer before it is written.
+    void Echo(std::function<std::string(const std::string& request, std::string answer)> echo);
+    // Copies the fields at these positions (from 1) and of these widths from the request into an answer of the
+    // request's length; one of another length is no record, and stays as it is.
+    void EchoFields(std::vector<std::pair<size_t, size_t>> fields);
+
     // The requests that it has taken, and their names.
     std::vector<std::string> Requests() const;
     std::vector<std::string> RequestNames() const;
@@ -70,6 +81,9 @@ private:
     // a benchmark would count that handle against the driver.
     mutable TCriticalSection lock_;
     std::deque<Reply> replies_;
+    std::function<std::string(const std::string&, std::string)> echo_;
+    // Where it goes, and what.
+    std::optional<std::pair<std::string, std::string>> late_;
     std::vector<std::pair<std::string, std::string>> requests_;
     std::jthread thread_;
 };

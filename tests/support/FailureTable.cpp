@@ -74,8 +74,8 @@ std::vector<FailureRow> FailureTable::Rows(const ProtocolData& data) {
 }
 
 std::string FailureTable::Name(const TestParamInfo<FailureRow>& row) {
-    static constexpr const char* kNames[] = {"Approves",    "Refuses",         "IsAbsent",
-                                             "StaysSilent", "CutsAnswerShort", "AnswersGarbage"};
+    static constexpr const char* kNames[] = {"Approves",        "Refuses",        "IsAbsent",   "StaysSilent",
+                                             "CutsAnswerShort", "AnswersGarbage", "AnswersLate"};
     return kNames[static_cast<int>(row.param.Case.Does)];
 }
 
@@ -105,6 +105,16 @@ TEST_P(FailureTable, OutsideSystem) {
     Play(driver, outside, approval);
     // Counters have moved on after a failure, so the literal bytes hold only for a first payment.
     if (row.Does == Behaviour::Approves) outside.CheckApproved();
+    if (row.Does == Behaviour::AnswersLate) {
+        // The earlier operation's answer is the only record of what the outside system did with it: kept apart,
+        // also after the next preparation.
+        std::vector<std::string> late;
+        for (const auto& file : std::filesystem::recursive_directory_iterator(AnsiToWide(driver.PathDB()))) {
+            const std::string name = WideToAnsi(file.path().filename().native());
+            if (name.find(".late-") != name.npos) late.push_back(name);
+        }
+        EXPECT_THAT(late, SizeIs(1)) << "The late answer is not kept in PathDB";
+    }
 
     EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
     ExpectNoSecrets(driver, data.MoreSecrets);

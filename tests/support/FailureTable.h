@@ -17,7 +17,18 @@ inline const std::string kTestTrack = kTestCard + "=27081011918273600000";
 inline const std::string kTestPINBlock = "A1B2C3D4E5F60718";
 inline const std::string kTestPassword = "s3cret-Pa55";
 
-enum class Behaviour { Approves, Refuses, IsAbsent, StaysSilent, CutsAnswerShort, AnswersGarbage };
+enum class Behaviour {
+    Approves,
+    Refuses,
+    IsAbsent,
+    StaysSilent,
+    CutsAnswerShort,
+    AnswersGarbage,
+    // Takes the request and answers it only after the time-out, while or after the next operation is prepared. The
+    // late answer is to be a refusal, so that an approval that took it for its own would show. Where the protocol's
+    // record tells operations apart by their amount alone, the late one is for another amount.
+    AnswersLate,
+};
 
 // A stand-in, joined to a driver for the length of one test.
 class OutsideSystem {

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "common/KmxFileUtils.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
@@ -51,16 +53,20 @@ std::string Refusal(const char* code) {
 
 const std::string kKey = "0042,A1B2C3   ,050324,140509";
 
+// What the client copies from the request into its answer, besides the track: the amount, the transaction type and
+// the terminal number.
+const std::vector<std::pair<size_t, size_t>> kEchoed = {{70, 12}, {94, 1}, {124, 3}};
+
 class Bank : public OutsideSystem, public FolderClient {
 public:
     explicit Bank(Driver& driver) : FolderClient(driver.PathAC(), "$int__i$.001", "$int__o$.001"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
+        EchoFields(kEchoed);
     }
 
     void Arrange(Behaviour behaviour) override {
         // A short answer is one that is still being written.
-        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
-                             behaviour != Behaviour::CutsAnswerShort;
+        const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer());
@@ -69,10 +75,14 @@ public:
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
+            case Behaviour::AnswersLate:
+                // Its record names the operation by its type and amount alone.
+                lateSum_ = 100;
+                return AnswerLate(Refusal("6"));
         }
     }
 
-    int Pay() override { return driver_.Sale(123.45, kTestTrack); }
+    int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
@@ -104,9 +114,13 @@ public:
                   "      Спасибо       \r\n");
 
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), IsEmpty());
-        EXPECT_EQ(
-            FileContent(driver_.PathDB() + "$int__o$.001"),
-            ::Answer({{7, "************5678"}, {26, "****"}, {30, std::string(37, '*')}, {179, std::string(16, '*')}}));
+        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.001"), ::Answer({{7, "************5678"},
+                                                                            {26, "****"},
+                                                                            {30, std::string(37, '*')},
+                                                                            {70, "12345"},
+                                                                            {94, "0"},
+                                                                            {124, "001"},
+                                                                            {179, std::string(16, '*')}}));
     }
 
     void CheckRefused() override {
@@ -117,6 +131,7 @@ public:
 
 private:
     Driver& driver_;
+    double lateSum_ = 123.45;
 };
 
 const ProtocolData kABG{
@@ -127,7 +142,9 @@ const ProtocolData kABG{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -10000}},
+              // It names no operation, so it may be another's, and tells nothing of this one.
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"GenerateFinReport", "0"},
                         {"ShowErrorPrompt", "-1"},
                         {"CancelTrans", "1"},
@@ -195,6 +212,7 @@ TEST_F(ABG, TypedCardOnTheDevicesOwnTerminal) {
     driver.Set({{"EnableKeyboardCardEntry", true}, {"OverrideTerminalNumber", true}, {"IntTerminalNumber", "7"}});
     driver.SetProtocolSettings({{"AlwaysHideCard", "0"}});
     FolderClient seventh(driver.PathAC(), "$int__i$.007", "$int__o$.007");
+    seventh.EchoFields(kEchoed);
     seventh.Answer(Answer({{1, "Axxxx"}, {7, "0000"}, {82, "310224999999"}}));
     driver.Operator.Expect("Выберите способ ввода карты").Pick("Ввод карты вручную");
 
@@ -260,17 +278,41 @@ TEST_F(ABG, ALateApprovalOfAnEarlierSaleDoesNotApproveThisOne) {
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), ElementsAre("$int__o$.001"));
 }
 
-TEST_F(ABG, AnArchiveThatCannotBeWrittenChangesNoResult) {
+TEST_F(ABG, AnArchiveThatCannotBeWrittenChangesNoResultAndLeavesTheAnswerWhereItLies) {
     ForceDirectories(driver.PathDB() + "$int__o$.001");
-    for (int slip = 1; slip <= 2; ++slip) {
-        bank.Answer(Answer());
-        EXPECT_EQ(bank.Pay(), 0);
-        EXPECT_EQ(driver.GetInt("SlipNumber"), slip);
-    }
+    bank.Answer(Answer());
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_EQ(driver.GetInt("SlipNumber"), 1);
+    // The only record of the sale: the next preparation makes someone look at it.
+    EXPECT_THAT(FileContent(driver.PathAC() + "$int__o$.001"), StartsWith("A0042"));
+    EXPECT_EQ(bank.Pay(), -2002);
+    RemoveDirectoryA((driver.PathDB() + "$int__o$.001").c_str());
+    DeleteFileA((driver.PathAC() + "$int__o$.001").c_str());
+
+    bank.Answer(Answer());
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_EQ(driver.GetInt("SlipNumber"), 2);
     EXPECT_EQ(driver.Report(0), 0);
     bank.Answer(Answer());
     EXPECT_EQ(bank.Pay(), 0);
     EXPECT_EQ(driver.GetInt("SlipNumber"), 1) << "The system report starts the slips' numbers again";
+}
+
+TEST_F(ABG, ALateAnswerBesideARequestThatNobodyTakesIsKeptAsLate) {
+    driver.Set("ResponseTimeout", 2);
+    bank.AnswerLate(Refusal("6"));
+    EXPECT_EQ(driver.Sale(100, kTestTrack), -2004);
+    // The client answers the first sale as the second one's request comes, and takes no more.
+    EXPECT_EQ(driver.Sale(123.45, kTestTrack), -2003);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "$int__o$.001.late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_THAT(FileContent(driver.PathDB() + late[0]), StartsWith("D0042"));
+    EXPECT_FALSE(FileExists(driver.PathDB() + "$int__o$.001")) << "It is not the second sale's answer";
+
+    bank.Answer(Answer());
+    driver.Set("ResponseTimeout", 30);
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), ElementsAre(late[0]));
 }
 
 TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {

@@ -119,6 +119,7 @@ private:
             case Behaviour::Approves: return Reply("PaymentSucceeded", "777001");
             case Behaviour::Refuses: return Reply("PaymentError", "777002");
             case Behaviour::CutsAnswerShort: return HttpReply::CutShort(Reply("PaymentSucceeded").Bytes);
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return HttpReply::Body("Code=PaymentSucceeded");
             default: return HttpReply::Silence();
         }

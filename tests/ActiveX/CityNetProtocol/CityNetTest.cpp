@@ -44,6 +44,7 @@ public:
             case Behaviour::Refuses: exchange.Answer = {{38, "116"}, {43, "НЕДОСТАТОЧНО СРЕДСТВ НА СЧЕТЕ"}}; break;
             case Behaviour::StaysSilent: exchange.NotYet = INT_MAX; break;
             case Behaviour::CutsAnswerShort: exchange.NullAnswer = true; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 for (int i = 1; i < 128; ++i) exchange.Answer[i] = std::string(40, '\xFE');
                 break;

@@ -119,6 +119,7 @@ private:
                 return Signed("date=05.03.2024 14:05:30|error=|result=0|transid=T2|authcode=A1B2|OpName=Сеть|");
             case Behaviour::Refuses: return Signed("ERROR=21|RESULT=7|ERRMSG=Нет средств|");
             case Behaviour::CutsAnswerShort: return HttpReply::CutShort(kGood.Bytes);
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return HttpReply::Body("ERROR=0\r\nRESULT=0\r\n");
             default: return HttpReply::Silence();
         }

@@ -63,6 +63,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer("0");
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }

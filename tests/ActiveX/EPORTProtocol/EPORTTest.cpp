@@ -113,6 +113,7 @@ private:
             case Behaviour::Approves: return Coded(0);
             case Behaviour::Refuses: return Coded(1005, "Нет средств");
             case Behaviour::CutsAnswerShort: return HttpReply::CutShort("code=0\r\ncmsg=Принято\r\n");
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return HttpReply::Body("<html>Принято</html>");
             default: return HttpReply::Silence();
         }

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
@@ -55,6 +57,8 @@ public:
     explicit Bank(Driver& driver) : FolderClient(driver.PathAC(), "$int__i$.001", "$int__o$.001"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
         driver.SetProtocolSettings({{"MSS", "5411"}});
+        // As the client does: the amount, the transaction type and the terminal number.
+        EchoFields({{70, 12}, {94, 1}, {124, 3}});
     }
 
     // The client removes the control file of the answer before, as it takes the request.
@@ -68,7 +72,7 @@ public:
 
     void Arrange(Behaviour behaviour) override {
         const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
-                             behaviour != Behaviour::CutsAnswerShort;
+                             behaviour != Behaviour::CutsAnswerShort && behaviour != Behaviour::AnswersLate;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer());
@@ -76,11 +80,15 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 399));
+            case Behaviour::AnswersLate:
+                // Its record names the operation by its type and amount alone.
+                lateSum_ = 100;
+                return AnswerLate(Refusal("5"));
             case Behaviour::AnswersGarbage: return Answer(std::string(400, '\xFE'));
         }
     }
 
-    int Pay() override { return driver_.Sale(123.45, kTestTrack); }
+    int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     void RemoveLeftovers() override {
         FolderClient::RemoveLeftovers();
@@ -130,8 +138,9 @@ public:
 
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), ElementsAre("$int__c$.001"));
         EXPECT_EQ(FileContent(ControlFile()), "Control");
-        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.001"),
-                  ::Answer({{7, "************5678"}, {30, std::string(37, '*')}}));
+        EXPECT_EQ(
+            FileContent(driver_.PathDB() + "$int__o$.001"),
+            ::Answer({{7, "************5678"}, {30, std::string(37, '*')}, {70, "12345"}, {94, "0"}, {124, "001"}}));
     }
 
     void CheckRefused() override {
@@ -145,6 +154,7 @@ public:
 
 private:
     Driver& driver_;
+    double lateSum_ = 123.45;
 };
 
 const ProtocolData kEXPO{
@@ -155,7 +165,8 @@ const ProtocolData kEXPO{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -10000}},
+              {Behaviour::AnswersGarbage, -10000},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"MSS", "5999"},
                         {"PINPadProps",
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"

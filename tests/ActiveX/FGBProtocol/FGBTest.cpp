@@ -59,6 +59,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer("AUTH-77;5;0");
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
@@ -253,7 +254,7 @@ TEST_F(FGB, ThePaymentRepeatsTheCheckWhateverTheHostWritesBetween) {
     ASSERT_EQ(CheckPayment(driver), 0);
     driver.SetProtocolSettings({{"OperatorsCount", "1"}, {"Operator1", TestOperator("Code=99;FullName=Другой;")}});
     driver.Set({{"Account", "111"}, {"ReferenceNumber", "R"}, {"Sum", 5000}});
-    // Its copy of the answer cannot be written, which the payment does not notice.
+    // Its copy of the answer cannot be written, which the payment does not notice; the answer stays for someone to see.
     ForceDirectories(driver.PathDB() + kPaymentName + ".res");
     ASSERT_EQ(driver.Call("OnLineAuthorization"), 0);
 
@@ -261,7 +262,7 @@ TEST_F(FGB, ThePaymentRepeatsTheCheckWhateverTheHostWritesBetween) {
     ExpectProperties(driver, {{"Account", kTestAccount}, {"ReferenceNumber", "REF-778"}, {"AuthCode", "AUTH-2"}});
     EXPECT_THAT(driver.Slip(), IsSupersetOf({"ID платежа             REF-778 2", "Оплата услуг оператора ООО Связь",
                                              "Номер телефона        9161234567", "Зачислено             101.00 руб"}));
-    EXPECT_THAT(FindFiles(driver.PathAC() + "OUT\\*"), IsEmpty());
+    EXPECT_THAT(FindFiles(driver.PathAC() + "OUT\\*"), ElementsAre(kPaymentName));
 }
 
 TEST_F(FGB, ARequestNotTakenIsWithdrawnToTheArchive) {

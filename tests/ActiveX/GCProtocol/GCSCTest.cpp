@@ -27,6 +27,7 @@ public:
             case Behaviour::Refuses: Script({.Status = Status("5,\x8e\xe2\xaa\xa0\xa7"), .Cheque = kDosCheque}); break;
             case Behaviour::StaysSilent: Script({.Hangs = true}); break;
             case Behaviour::CutsAnswerShort: Script({.Cheque = kDosCheque}); break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Script({.Status = "\xFE\xFE\r\n" + std::string(300, ',')}); break;
             default: Script({.Status = Status(kDosApproved), .Cheque = kDosCheque});
         }

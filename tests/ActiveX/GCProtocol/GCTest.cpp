@@ -32,6 +32,7 @@ public:
                 break;
             case Behaviour::StaysSilent: Script({.Hangs = true}); break;
             case Behaviour::CutsAnswerShort: Script({.Status = "", .Cheque = kDosCheque}); break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Script({.Status = std::string(40, '\xFE') + "\r\n,,,\r\n"}); break;
             default: Script({.Status = Status(kDosApproved), .Cheque = kDosCheque});
         }

@@ -61,6 +61,8 @@ public:
               for (; !stop.stop_requested(); Sleep(20)) Tidy();
           }) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
+        // As the client does: the amount, the transaction type and the terminal number.
+        EchoFields({{70, 12}, {94, 1}, {124, 3}});
     }
 
     // A client that takes a request without taking the flag away first, as one does that the driver overtakes.
@@ -83,6 +85,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(200, '\xFE'));
         }
     }

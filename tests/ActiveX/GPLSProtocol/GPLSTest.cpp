@@ -162,6 +162,7 @@ private:
             case Behaviour::Approves: return HttpReply::Body(Payment("2"));
             case Behaviour::Refuses: return HttpReply::Body(Payment("315"));
             case Behaviour::CutsAnswerShort: return HttpReply::CutShort(Payment("2"));
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return HttpReply::Body("status=2");
             default: return HttpReply::Silence();
         }

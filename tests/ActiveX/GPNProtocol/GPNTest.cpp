@@ -28,6 +28,7 @@ public:
         switch (behaviour) {
             case Behaviour::Refuses: Answers[0].Answer = "110 НЕТ СРЕДСТВ'ХВОСТ"; break;
             case Behaviour::CutsAnswerShort: Answers[0].Answer.reset(); break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Answers[0].Answer = "\xFE\xFE\xFE"; break;
             default: break;
         }

@@ -56,6 +56,7 @@ public:
                 link_->Completes = PosLink::Completion::Never;
                 driver_->Operator.ExpectProgress("Производится авторизация...").Press("Отмена");
                 break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 link_->Result = -12345;
                 link_->ResponseCode = "\xFE\x01";

@@ -77,6 +77,7 @@ public:
                 return driver_.SetProtocolSettings({{"URL", "http://" + TcpServer::OwnAddress() + ":1/"}});
             case Behaviour::StaysSilent: return server_.Answer({HttpReply::Silence()});
             case Behaviour::CutsAnswerShort: return server_.Answer({HttpReply::CutShort(approval)});
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return server_.Answer({HttpReply::Body("<html>Bad gateway", 502)});
         }
     }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
@@ -60,13 +62,14 @@ public:
     explicit Bank(Driver& driver) : FolderClient(driver.PathAC(), "$int__i$.001", "$int__o$.001"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
         driver.SetProtocolSettings({{"TerminalID", "T0000001"}, {"MerchN", "M123"}, {"CodePage", "0"}});
+        // As the client does: the amount, the transaction type and the terminal number.
+        EchoFields({{70, 12}, {94, 1}, {124, 3}});
     }
 
     void ConfirmCard() { driver_.Operator.Expect("Реквизиты совпадают с данными").Press("Да"); }
 
     void Arrange(Behaviour behaviour) override {
-        const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses ||
-                             behaviour == Behaviour::AnswersGarbage;
+        const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses;
         driver_.Set("ResponseTimeout", answers ? 30 : 2);
         ConfirmCard();
         switch (behaviour) {
@@ -79,6 +82,12 @@ public:
                 return;
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
+            // The sale's approval comes while the driver's cancellation waits, which is answered no more than the
+            // one after it.
+            case Behaviour::AnswersLate:
+                AnswerLate(::Answer());
+                for (int i = 0; i < 2; ++i) StaySilent();
+                return;
         }
     }
 
@@ -142,7 +151,9 @@ const ProtocolData kMasterABG{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 6},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 2},
-              {Behaviour::AnswersGarbage, -10000}},
+              // It names no operation: the sale stands unanswered, and the driver's cancellation is not taken.
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 4},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 6}},
     .ChangedSettings = {{"OperatorsCount", "1"},
                         {"Operator1", TestOperator()},
                         {"TerminalID", "T9"},
@@ -256,6 +267,30 @@ TEST_F(MasterABG, TwoUnansweredCancellationsCallForTheBank) {
     EXPECT_THAT(driver.Slip(), Contains("ПОЗВОНИТЕ В БАНК"));
 }
 
+TEST_F(MasterABG, TheSalesLateAnswerNeverEndsTheCancellation) {
+    driver.Set("ResponseTimeout", 2);
+    bank.ConfirmCard();
+    bank.AnswerLate(Answer());
+    bank.StaySilent();
+    bank.StaySilent();
+    EXPECT_EQ(bank.Pay(), -2004);
+    EXPECT_EQ(driver.Description(), "Не получен ответ от Банка, отмена транзакции не прошла");
+    ASSERT_THAT(bank.Requests(), SizeIs(3));
+    EXPECT_EQ(bank.Requests()[1][93], 'A');
+
+    // The approval is kept apart, also after the next preparation, and the next sale is its own.
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "$int__o$.001.late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_THAT(FileContent(driver.PathDB() + late[0]), AllOf(StartsWith("A0042"), HasSubstr("12345")));
+    EXPECT_THAT(driver.Log(),
+                HasSubstr("(запрос: операция A, сумма 12345, терминал 001; ответ: операция 0, сумма 12345"));
+    bank.ConfirmCard();
+    bank.Answer(Answer({{97, "B2"}}));
+    EXPECT_EQ(bank.Pay(), 0);
+    EXPECT_EQ(driver.GetText("AuthCode"), "B2");
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), ElementsAre(late[0]));
+}
+
 class MasterPayment : public MasterABG {
 protected:
     MasterPayment() {
@@ -339,6 +374,30 @@ TEST_F(MasterPayment, SessionsAndAccountsThatDoNotFit) {
     Answers("018:77" + kSep + "060:" + std::string(24, '8') + kSep, PaymentAnswer());
     EXPECT_EQ(CheckPayment(driver, 101, std::string(24, '8')), 0) << driver.Description();
     EXPECT_THAT(Messages.back(), HasSubstr("060:" + std::string(24, '8') + kSep));
+}
+
+TEST_F(MasterPayment, TheAnswerWaitsForItsMessageAndAnUnansweredPaymentTakesItsOwnMessageBack) {
+    // The record comes first, and its message a moment later.
+    std::jthread message;
+    bank.React([&](const std::string&) -> std::optional<std::string> {
+        message = std::jthread([&] {
+            Sleep(1500);
+            WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + kFirstAnswer);
+        });
+        return PaymentAnswer();
+    });
+    ASSERT_EQ(CheckPayment(driver), 0) << driver.Description();
+    EXPECT_THAT(driver.Slip(), Contains("ДОБРО ПОЖАЛОВАТЬ"));
+
+    // A client that takes the record alone and does not answer.
+    driver.Set("ResponseTimeout", 2);
+    bank.StaySilent();
+    driver.Operator.Expect("Чек подписан клиентом?").Press("Да");
+    ASSERT_EQ(driver.Call("OnLineAuthorization"), -2004);
+    EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+    EXPECT_THAT(FileContent(driver.PathDB() + "$int_pi$.001"), HasSubstr("018:77"));
+    // Nothing is left to fail the next preparation, whose request nobody takes.
+    EXPECT_EQ(CheckPayment(driver), -2003);
 }
 
 // Read as any dBase reader would: the header's sizes, the fields' descriptors, then the records.

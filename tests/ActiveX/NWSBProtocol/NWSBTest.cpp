@@ -63,11 +63,18 @@ public:
     explicit Bank(Driver& driver) : FolderClient(driver.PathAC(), "$int__i$.001", "$int__o$.001"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
         driver.SetProtocolSettings({{"TerminalID", "T0000001"}});
+        // As the program does with a plain record: the amount, the transaction type and the terminal number.
+        Echo([](const std::string& request, std::string answer) {
+            if (answer.size() != request.size() || request[126] != 'p') return answer;
+            for (const auto& [position, width] : {std::pair{70, 12}, {94, 1}, {124, 3}}) {
+                answer.replace(position - 1, width, request, position - 1, width);
+            }
+            return answer;
+        });
     }
 
     void Arrange(Behaviour behaviour) override {
-        const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses ||
-                             behaviour == Behaviour::AnswersGarbage;
+        const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses;
         driver_.Set("ResponseTimeout", answers ? 30 : 2);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer());
@@ -75,6 +82,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 239));
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
@@ -127,6 +135,7 @@ public:
         std::string archived = ::Answer();
         archived.replace(6, 12, std::string(12, '*')).replace(29, 39, std::string(39, '*'));
         archived.replace(187, 8, std::string(8, '*'));
+        archived.replace(69, 12, "12345       ").replace(93, 1, "0").replace(123, 3, "001");
         EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.001"), archived);
     }
 
@@ -150,7 +159,9 @@ const ProtocolData kNWSB{
               // The first time-out asks the program to stop, the second gives up.
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 4},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 4},
-              {Behaviour::AnswersGarbage, -10000}},
+              // It names no operation, so it may be another's, and tells nothing of this one: the program is asked to
+              // stop, and gets one more time-out.
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 6}},
     .ChangedSettings = {{"UseHardKeyCrypt", "1"},
                         {"TerminalID", "T9"},
                         {"MerchEngName", "SHOP\4LONDON"},
@@ -289,6 +300,14 @@ TEST_F(NWSB, AStopFileAtTheFirstTimeOutAndGivingUpAtTheSecond) {
     driver.Set("ResponseTimeout", 30);
     EXPECT_EQ(bank.Pay(), 0);
     EXPECT_FALSE(FileExists(AC("$stop$.001"))) << "The next operation takes it away";
+}
+
+TEST_F(NWSB, AStopFileThatCannotBeMadeStillEndsAsARequestTakenAndUnanswered) {
+    driver.Set("ResponseTimeout", 2);
+    ForceDirectories(AC("$stop$.001"));
+    bank.StaySilent();
+    EXPECT_EQ(bank.Pay(), -2004);
+    EXPECT_THAT(bank.Requests(), SizeIs(1));
 }
 
 TEST_F(NWSB, InterruptingBeforeAndAfterTheProgramTookTheRequest) {

@@ -81,6 +81,7 @@ public:
             case Behaviour::Refuses: return Leave(number_, Receipt(number_, {{"DateExpire", MomentFromNow(-60)}}));
             case Behaviour::IsAbsent: return;
             case Behaviour::CutsAnswerShort: return Leave(number_, Receipt(number_).substr(0, 60));
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Leave(number_, std::string(300, '\xFE'));
             case Behaviour::StaysSilent: return;
         }

@@ -46,11 +46,15 @@ public:
         driver.SetProtocolSettings(OneOperator());
         driver.Set(
             {{"TerminalNumber", 7}, {"CharLineLength", 32}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
+        // As the terminal program does: the transaction number, the amount, the phase and the terminal number.
+        EchoFields({{2, 4}, {70, 12}, {94, 1}, {124, 3}});
     }
 
     // The permission is given, unless nobody is there; the booking goes as asked.
     void Arrange(Behaviour behaviour) override {
         behaviour_ = behaviour;
+        // The permission comes after the time-out, with the next payment's check.
+        if (behaviour == Behaviour::AnswersLate) return AnswerLate(::Answer({{29, "PERMIT"}, {178, "LS-55"}}));
         if (behaviour != Behaviour::IsAbsent) Answer(::Answer({{29, "PERMIT"}, {178, "LS-55"}}));
         switch (behaviour) {
             case Behaviour::Approves: return Answer(::Answer({{178, "LS-55"}}));
@@ -58,17 +62,20 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
+            case Behaviour::AnswersLate: return;
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
 
     int Pay() override {
-        driver_.Set("ResponseTimeout", behaviour_ == Behaviour::IsAbsent ? 2 : 30);
+        driver_.Set("ResponseTimeout",
+                    behaviour_ == Behaviour::IsAbsent || behaviour_ == Behaviour::AnswersLate ? 2 : 30);
         if (const int code = CheckPayment(driver_)) return code;
         firstSlip_ = driver_.GetText("TextStr");
         firstMoment_ = Moment();
         // A short answer is one that is still being written.
-        if (behaviour_ == Behaviour::StaysSilent || behaviour_ == Behaviour::CutsAnswerShort) {
+        if (behaviour_ == Behaviour::StaysSilent || behaviour_ == Behaviour::CutsAnswerShort ||
+            behaviour_ == Behaviour::AnswersGarbage) {
             driver_.Set("ResponseTimeout", 3);
         }
         return driver_.Call("OnLineAuthorization");
@@ -93,7 +100,8 @@ public:
         EXPECT_EQ(firstSlip_, Slip('1', firstMoment_, ""));
         EXPECT_EQ(driver_.GetText("TextStr"), Slip('2', Moment(), "\r\nКод авторизации:       AUTH-0001\r\n"));
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), IsEmpty());
-        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.007"), ::Answer({{178, "LS-55"}}));
+        EXPECT_EQ(FileContent(driver_.PathDB() + "$int__o$.007"),
+                  ::Answer({{1, "   2"}, {69, "101"}, {93, "P"}, {123, "007"}, {178, "LS-55"}}));
         EXPECT_EQ(driver_.Call("OnLineAuthorization"), -2005);
     }
 
@@ -144,7 +152,9 @@ const ProtocolData kOSMP{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -10000}},
+              // It names no transaction, so it may be another's, and tells nothing of this one.
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .MoneyRequests = 0, .Seconds = 2}},
     .ChangedSettings = OneOperator(),
 };
 

@@ -84,6 +84,7 @@ public:
             case Behaviour::StaysSilent: return Expect({});
             case Behaviour::CutsAnswerShort: return Expect({.Answers = {approval.substr(0, 20)}, .Hangs = true});
             // Its CRC is right, but its first field reaches past the end.
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Expect({.Answers = {Frame(std::string(300, '\xFE'))}});
         }
     }

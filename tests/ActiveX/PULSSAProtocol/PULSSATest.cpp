@@ -52,15 +52,38 @@ std::string Approval(const std::string& more = {}) {
 
 const std::string kRefusal = Frame(Field(0x00, "12345") + Field(0x0F, "E5") + Field(0x13, "Отказ") + Field(0x27, "05"));
 
+// As the terminal software does, it copies the request's message number into a frame of its answer; a frame's CRC
+// stays as right or as wrong as it was.
+std::string EchoMessageNumber(const std::string& request, std::string answer) {
+    const auto length = [](const std::string& frame, size_t from) -> size_t {
+        return static_cast<unsigned char>(frame[from]) + 256 * static_cast<unsigned char>(frame[from + 1]);
+    };
+    std::string field;
+    for (size_t at = 3; at + 3 <= request.size() - 2; at += 3 + length(request, at + 1)) {
+        if (request[at] == '\x1A') field = request.substr(at, 3 + length(request, at + 1));
+    }
+    if (answer == kWait || field.empty() || answer.size() < 5 || answer[0] != '\x02' ||
+        length(answer, 1) + 5 != answer.size()) {
+        return answer;
+    }
+    const std::string body = answer.substr(0, answer.size() - 2);
+    const std::string right = pulsar::WithCrc(body);
+    std::string echoed = Frame(body.substr(3) + field);
+    for (size_t i = 1; i <= 2; ++i) echoed[echoed.size() - i] ^= answer[answer.size() - i] ^ right[right.size() - i];
+    return echoed;
+}
+
 class Terminal : public OutsideSystem, public FolderClient {
 public:
     explicit Terminal(Driver& driver) : FolderClient(driver.PathAC(), "SA000001.REQ", "SA000001.RES"), driver_(driver) {
         driver.Set({{"EnablePINIdentif", false}, {"SlipHeader", "МАГАЗИН"}, {"SlipFooter", "Спасибо"}});
         driver.SetProtocolSettings({{"TerminalID", "00000001"}, {"MerchNumber", "000000000000042"}});
+        Echo(EchoMessageNumber);
     }
 
     void Arrange(Behaviour behaviour) override {
-        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent;
+        const bool answers = behaviour != Behaviour::IsAbsent && behaviour != Behaviour::StaysSilent &&
+                             behaviour != Behaviour::AnswersLate;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
         switch (behaviour) {
             case Behaviour::Approves: return Answer(Approval());
@@ -68,6 +91,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(Approval().substr(0, 20));
+            case Behaviour::AnswersLate: return AnswerLate(kRefusal);
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
@@ -107,7 +131,7 @@ public:
                   "      Спасибо       \r\n");
         EXPECT_THAT(FindFiles(driver_.PathAC() + "*"), IsEmpty());
         // The copy's card number keeps its last four characters alone.
-        std::string copy = Approval();
+        std::string copy = Approval(Field(0x1A, "0"));
         copy.replace(copy.find("427638"), 6, "******");
         EXPECT_EQ(FileContent(driver_.PathDB() + "SA000001.RES"), copy);
         EXPECT_EQ(driver_.ProtocolSettings().Value("MsgNumberECR"), "1");
@@ -131,7 +155,8 @@ const ProtocolData kPULSSA{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {Behaviour::CutsAnswerShort, -2000},
-              {Behaviour::AnswersGarbage, -2000}},
+              {Behaviour::AnswersGarbage, -2000},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"TerminalID", "T1"},
                         {"MerchNumber", "M1"},
                         {"MsgNumberECR", "17"},

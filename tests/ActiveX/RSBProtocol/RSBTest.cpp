@@ -38,6 +38,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return Script({});
             case Behaviour::CutsAnswerShort: return Script({.Answers = {kApproval.substr(0, 30)}});
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Script({.Answers = {std::string(60, '\xFE')}});
         }
     }

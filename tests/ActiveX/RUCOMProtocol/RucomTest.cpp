@@ -29,6 +29,7 @@ public:
                 Script = {{{0x8A, "51"}, {0xC1, "CCC0CBCE20D1D0C5C4D1D2C2"}, {0x9F41, "18"}}};  // "МАЛО СРЕДСТВ"
                 break;
             case Behaviour::CutsAnswerShort: Script = {{}}; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 Script = {{{0x8A, "\xFE\xFE"}, {0xC1, "ZZ\xFE"}, {0x89, "\x01"}, {0x9A, "\xFE"}, {0x9F02, "-x"}}};
                 break;

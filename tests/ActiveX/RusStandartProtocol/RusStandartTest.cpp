@@ -117,6 +117,7 @@ public:
             case Behaviour::CutsAnswerShort:
                 return gateway.Answer(
                     {HttpReply::Body(kCardOf3000), HttpReply::CutShort(Activated()), HttpReply::CutShort(Activated())});
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 return gateway.Answer({HttpReply::Body(kCardOf3000), HttpReply::Body("<html>Bad gateway", 502)});
         }

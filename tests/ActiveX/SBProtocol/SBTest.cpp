@@ -36,6 +36,7 @@ public:
                 Answer = {.ResponseCode = "51", .Message = "МАЛО СРЕДСТВ", .Cheque = "ОТКАЗ", .ErrorCode = 51};
                 break;
             case Behaviour::CutsAnswerShort: Answer = {"", "", 0, {}, "", "", 0, "", 0, 0, ""}; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 Answer = {garbage, garbage, -2, garbage, garbage, garbage, 0, garbage, -2, -2, garbage};
                 break;

@@ -31,6 +31,7 @@ public:
                 break;
             case Behaviour::StaysSilent: Polls = {7}; break;
             case Behaviour::CutsAnswerShort: Fields = {}; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 Fields = {{39, "\xFE\x01"}, {2, std::string(300, '9')}, {44, "\xFF"}};
                 break;

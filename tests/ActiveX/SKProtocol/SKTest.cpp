@@ -62,6 +62,7 @@ public:
                 driver.Set("Protocol", kCentre);
                 break;
             case Behaviour::CutsAnswerShort: centre.Answer.FillsResponse = false; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: centre.Answer.CardInfo["AB C N"] = "\xFE\xFE"; break;
             default: break;
         }

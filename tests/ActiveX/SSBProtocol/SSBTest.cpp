@@ -52,6 +52,7 @@ public:
             case Behaviour::IsAbsent: centre.Alter = [](auto&) { throw std::runtime_error("not installed"); }; break;
             case Behaviour::StaysSilent: centre.Answer.Failure = "Таймаут"; break;
             case Behaviour::CutsAnswerShort: centre.Answer.FillsResponse = false; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: centre.Answer.CardInfo["BNS C N"] = "\xFE\xFE"; break;
             case Behaviour::Approves: break;
         }

@@ -37,6 +37,7 @@ public:
         switch (behaviour) {
             case Behaviour::Refuses: Answer = kRefusal; break;
             case Behaviour::CutsAnswerShort: Answer = std::nullopt; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Answer = std::string(300, '\xFE'); break;
             default: Answer = StsScript().Answer;
         }

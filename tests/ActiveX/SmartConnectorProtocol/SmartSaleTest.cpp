@@ -48,6 +48,7 @@ public:
                 break;
             case Behaviour::IsAbsent: Remove(); break;
             case Behaviour::CutsAnswerShort: Answer = {{"Status", 1}}; break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage:
                 Answer = {{"Status", 255}, {"TextResponse", std::string(40, '\xFE')}, {"ReceiptData", "\xFF^~^^\xFF~"}};
                 break;

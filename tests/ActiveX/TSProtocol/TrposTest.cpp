@@ -56,6 +56,7 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return Answer({""});
             case Behaviour::CutsAnswerShort: return Answer({approval.substr(0, approval.size() - 1)});
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer({Frame(kYes + "\x55\x7F" + kTestTrack)});
         }
     }

@@ -60,6 +60,7 @@ public:
         switch (behaviour) {
             case Behaviour::Refuses: Answer(*this, "10", {{{Line("ОТКАЗ"), Approval("05", card)}}}); break;
             case Behaviour::CutsAnswerShort: Answer(*this, "10", {{{Line("ЧЕК")}}}); break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Answer(*this, "10", {{{"60" + std::string(90, '\xFE')}}}); break;
             default: Answer(*this, "10", {{{Line("ЧЕК"), Approval("00", card)}}}); break;
         }

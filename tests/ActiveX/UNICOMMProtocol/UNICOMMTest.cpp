@@ -10,6 +10,7 @@
 
 using namespace testing;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -36,12 +37,13 @@ public:
     }
 
     // With the sequence number of the request that it answers.
-    void Answer(const std::string& answer) {
-        React([answer](const std::string& request) -> std::optional<std::string> {
+    static Reaction Numbered(const std::string& answer) {
+        return [answer](const std::string& request) -> std::optional<std::string> {
             // "03" and four digits after the opening field and the till's.
             return StringReplaceAll(answer, "SSSS", request.substr(17, 4));
-        });
+        };
     }
+    void Answer(const std::string& answer) { React(Numbered(answer)); }
 
     void Arrange(Behaviour behaviour) override {
         const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses ||
@@ -55,6 +57,7 @@ public:
             // Before its response code.
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 60));
             // No field of it has a number: it names no till, and is passed over.
+            case Behaviour::AnswersLate: return AnswerLate(Numbered(::Answer("SSSS", "025")));
             case Behaviour::AnswersGarbage: return Answer(std::string(300, '\xFE'));
         }
     }
@@ -127,7 +130,8 @@ const ProtocolData kUNICOMM{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {Behaviour::CutsAnswerShort, -10000},
-              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3}},
+              {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"TerminalNumber", "77"}},
     .FormCaption = "Параметры АС \"UNICOMM\"",
 };
@@ -165,7 +169,9 @@ TEST_F(UNICOMM, ReversalsNameThePaymentsCode) {
 }
 
 TEST_F(UNICOMM, AnAnswerForAnotherTillOrRequestIsPassedOver) {
-    for (const std::string& foreign : {Answer("0001", "025", "00000006"), Answer("0001", "000")}) {
+    // Also one that does not read to its end, but names another till.
+    for (const std::string& foreign :
+         {Answer("0001", "025", "00000006"), Answer("0001", "000"), "0200000006/030003/13000/08abc/11A1B2C3//"s}) {
         bank.RemoveLeftovers();
         const std::string answer = driver.PathAC() + "00000005.RSP";
         bank.React([&](const std::string& request) -> std::optional<std::string> {
@@ -178,7 +184,9 @@ TEST_F(UNICOMM, AnAnswerForAnotherTillOrRequestIsPassedOver) {
         EXPECT_EQ(bank.Pay(), 0) << driver.Description();
         EXPECT_EQ(driver.GetText("ResponseCode"), "000");
     }
-    EXPECT_THAT(bank.Acks, ElementsAre("015/0200000005/030001//", "015/0200000005/030002//"));
+    EXPECT_THAT(bank.Acks,
+                ElementsAre("015/0200000005/030001//", "015/0200000005/030002//", "015/0200000005/030003//"));
+    EXPECT_THAT(FindFiles(driver.PathDB() + "00000005.RSP.late-*"), SizeIs(3)) << "Each is kept";
 
     // Without ours, nothing of the other one's shows.
     bank.React([&](const std::string&) -> std::optional<std::string> {

@@ -106,6 +106,7 @@ public:
                 ErrorTexts[-207] = "Недостаточно баллов";
                 break;
             case Behaviour::CutsAnswerShort: Answer.resize(Answer.size() / 2); break;
+            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: Answer = std::string(300, '\xFE'); break;
             default: break;
         }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "ActiveX/exchange/untFolderConversation.h"
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Paths.h"
@@ -238,7 +240,12 @@ TEST_F(FolderConversation, EachFileIsConcealedByItsOwnRuleAndAHeldRequestIsNotWi
     WriteStrToFile(conversation.AnswerPath(), "an earlier answer");
     EXPECT_EQ(CodeOf([&] { conversation.WaitForAnswer(Patient({.Timeout = 2})); }), kResultTimeout);
     EXPECT_EQ(FileContent(db + kRequest), "request, concealed");
-    EXPECT_EQ(FileContent(db + kAnswer), "answer, concealed");
+    // Beside a request that nobody took, the answer is an earlier one's, and the next preparation keeps it.
+    const std::vector<std::string> late = FindFiles(db + kAnswer + ".late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_EQ(FileContent(db + late[0]), "answer, concealed");
+    conversation.ClearArchive();
+    EXPECT_THAT(FindFiles(db + "*"), ElementsAre(late[0]));
 
     // A client that is reading the request has taken it, though it is still there.
     conversation.WriteRequest("request");
@@ -254,6 +261,70 @@ TEST_F(FolderConversation, EachFileIsConcealedByItsOwnRuleAndAHeldRequestIsNotWi
     EXPECT_TRUE(held);
     held.Reset();
     EXPECT_EQ(FileContent(conversation.RequestPath()), "request");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FolderConversation, AWaitMessageIsTakenAwayAndLookedAtWhereItWasTakenNeverDeletedByName) {
+    TFolderConversation::TFiles files = Files();
+    int looks = 0;
+    files.IsWaitMessage = [&](std::string_view answer) {
+        // The client replaces its wait message with its answer just after the first look.
+        if (++looks == 1) {
+            WriteStrToFile(ac + "answer", "approved");
+            EXPECT_TRUE(MoveFileExA((ac + "answer").c_str(), (ac + kAnswer).c_str(), MOVEFILE_REPLACE_EXISTING));
+        }
+        return answer == "wait";
+    };
+    const TFolderConversation conversation(files);
+    conversation.WriteRequest("request");
+    // As the client that took the request and is still at work.
+    DeleteFileA(conversation.RequestPath().c_str());
+    WriteStrToFile(conversation.AnswerPath(), "wait");
+    conversation.WaitForAnswer(Patient({.Timeout = 20}));
+    EXPECT_EQ(conversation.ReadWholeAnswer(), "approved");
+
+    // A wait message that stays one starts the gauge again, and goes.
+    looks = 1;
+    FolderClient client(ac, kRequest, kAnswer);
+    client.AnswerAfterWaits("approved again", {"wait", "wait"}, 100);
+    conversation.ArchiveAnswer();
+    conversation.WriteRequest("request");
+    conversation.WaitForAnswer(Patient({.Timeout = 20}));
+    EXPECT_EQ(conversation.ReadWholeAnswer(), "approved again");
+}
+
+TEST_F(FolderConversation, AnAnswerThatAScannerHoldsOpenIsReadBesideItAndOneHeldAloneStays) {
+    const TFolderConversation conversation(Files());
+    // As a scanner does: it opens the new file at once, sharing it with readers, or with nobody.
+    for (const DWORD share : {DWORD(FILE_SHARE_READ | FILE_SHARE_DELETE), DWORD(0)}) {
+        SCOPED_TRACE(share);
+        TFileHandle held;
+        FolderClient client(ac, kRequest, kAnswer);
+        client.React([&](const std::string&) {
+            WriteStrToFile(ac + kAnswer, "approved");
+            held.Reset(CreateFileA((ac + kAnswer).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+            return std::nullopt;
+        });
+        conversation.WriteRequest("request");
+        const int code = CodeOf([&] { conversation.WaitForAnswer(Patient({.Timeout = 20})); });
+        EXPECT_TRUE(held);
+        if (share != 0) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(conversation.ReadWholeAnswer(), "approved");
+            conversation.ArchiveAnswer();
+            held.Reset();
+            EXPECT_EQ(FileContent(db + kAnswer), "approved");
+            EXPECT_FALSE(FileExists(ac + kAnswer));
+        } else {
+            EXPECT_EQ(code, kResultTimeoutAfterRequest);
+            held.Reset();
+            EXPECT_EQ(FileContent(ac + kAnswer), "approved") << "It stays for the next preparation to find";
+            DeleteFileA((ac + kAnswer).c_str());
+        }
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.MerchNumber.size() <= 15);
     EXPECT(answer.CancellationKey.size() <= 4 + 9 + 6 + 6 + 3);
 
+    EXPECT(ABGIdentity(record).size() <= 128);
+
     std::string concealed = record;
     ConcealABGRecord(concealed);
     EXPECT(concealed.size() == record.size());

@@ -9,4 +9,5 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.TerminalID.size() <= 8);
     EXPECT(answer.FieldB.size() <= 17);
     EXPECT(answer.ResponseCode.size() <= 2);
+    EXPECT(OSMPIdentity(std::string(bytes)).size() <= 128);
 }

@@ -5,6 +5,7 @@
 FUZZ_TARGET(bytes) {
     Parses([&] { CheckPulsarCrc(bytes); });
     IsPulsarWaitMessage(bytes);
+    EXPECT(PulsarIdentity(bytes).size() <= bytes.size() + 16);
     if (Parses([&] { ReadPulsarAnswer(bytes); })) {
         const TPulsarAnswer answer = ReadPulsarAnswer(bytes);
         EXPECT(bytes.size() >= 5);

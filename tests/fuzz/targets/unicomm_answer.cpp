@@ -11,6 +11,7 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.Message.size() <= 80);
     EXPECT(answer.TransDate.size() <= 10);
     EXPECT(answer.TransTime.size() <= 8);
+    EXPECT(UNICOMMIdentity(text).size() <= 64);
 
     std::string concealed = text;
     ConcealUNICOMMMessage(concealed);
