@@ -176,7 +176,9 @@ TEST_P(EarlierOperationTable, SendsNoCardOfTheOperationBefore) {
         ASSERT_TRUE(holdsCard(outside.Received())) << "The stand-in shows no card that it received";
         const size_t before = outside.Received().size();
 
+        if (operation.Answer) outside.Arrange(*operation.Answer);
         if (operation.Arrange) operation.Arrange(driver, outside);
+        if (operation.Code <= -10000 && !operation.Quiet) driver.Operator.Expect("").Press("ОК");
         EXPECT_EQ(driver.Authorize(operation.Type, operation.Sum, operation.More), operation.Code)
             << driver.Description();
         driver.Operator.Verify();

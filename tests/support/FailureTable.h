@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/support/Driver.h"
 
@@ -42,13 +43,24 @@ public:
     virtual std::string Received() const { return {}; }
 };
 
+// For Received(): the requests one after another.
+inline std::string Joined(const std::vector<std::string>& requests) {
+    std::string all;
+    for (const std::string& request : requests) all += request + '\n';
+    return all;
+}
+
 // An operation that needs a card, a track, a barcode or an account, made after an approved Pay() with none written.
 struct CardlessOperation {
     int Type;
     // What the protocol gives when the host wrote no card for it.
     int Code;
-    // The operator's steps and the stand-in's answer, where the protocol asks for the card or still sends a request.
+    // How the stand-in answers, where the protocol still sends a request.
+    std::optional<Behaviour> Answer = {};
+    // The operator's steps or a particular answer, where the protocol asks for the card or the stand-in needs more.
     std::function<void(Driver&, OutsideSystem&)> Arrange = {};
+    // A code of -10000 or below that the protocol does not put into a message box.
+    bool Quiet = false;
     // The host's other properties, written after the preparation.
     Driver::Properties More = {};
     double Sum = 1;
