@@ -170,18 +170,27 @@ TEST_P(EarlierOperationTable, SendsNoCardOfTheOperationBefore) {
         return std::ranges::any_of(card, [&](const std::string& part) { return Holds(sent, part); });
     };
 
-    for (const CardlessOperation& operation : data.WithoutCard) {
-        SCOPED_TRACE(operation.Type);
-        Play(driver, outside, data.Cases.front());
-        ASSERT_TRUE(holdsCard(outside.Received())) << "The stand-in shows no card that it received";
-        const size_t before = outside.Received().size();
-
+    const auto run = [&](const CardlessOperation& operation) {
         if (operation.Answer) outside.Arrange(*operation.Answer);
         if (operation.Arrange) operation.Arrange(driver, outside);
         if (operation.Code <= -10000 && !operation.Quiet) driver.Operator.Expect("").Press("ОК");
         EXPECT_EQ(driver.Authorize(operation.Type, operation.Sum, operation.More), operation.Code)
             << driver.Description();
         driver.Operator.Verify();
+    };
+
+    for (const CardlessOperation& operation : data.WithoutCard) {
+        SCOPED_TRACE(operation.Type);
+        if (data.WithCard) {
+            run(*data.WithCard);
+        } else {
+            Play(driver, outside, data.Cases.front());
+        }
+        ASSERT_TRUE(holdsCard(outside.Received() + '\n' + driver.GetText("BonusCard")))
+            << "The stand-in shows no card that it received";
+        const size_t before = outside.Received().size();
+
+        run(operation);
         // A card entry hands its card to the host, which gives it back to the next operations.
         const std::string sent = outside.Received().substr(before) + '\n' + driver.GetText("BonusCard");
         for (const std::string& part : card) EXPECT_FALSE(Holds(sent, part)) << part << " went out again";

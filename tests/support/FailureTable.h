@@ -98,6 +98,8 @@ struct ProtocolData {
     std::vector<CardlessOperation> WithoutCard;
     // What Pay() writes as a card number, barcode or account beside the test card and track.
     std::vector<std::string> PaidWith;
+    // In place of Pay() before each of those, where Pay() takes no card data: an operation whose More gives some.
+    std::optional<CardlessOperation> WithCard;
 };
 
 // A protocol's driver with its stand-in, each made in the order that the protocol needs.
