@@ -181,13 +181,13 @@ TEST_P(EarlierOperationTable, SendsNoCardOfTheOperationBefore) {
 
     for (const CardlessOperation& operation : data.WithoutCard) {
         SCOPED_TRACE(operation.Type);
-        if (data.WithCard) {
+        if (data.WithCard && !operation.AfterPay) {
             run(*data.WithCard);
         } else {
             Play(driver, outside, data.Cases.front());
         }
         ASSERT_TRUE(holdsCard(outside.Received() + '\n' + driver.GetText("BonusCard")))
-            << "The stand-in shows no card that it received";
+            << outside.Received() << "The stand-in shows no card that it received";
         const size_t before = outside.Received().size();
 
         run(operation);

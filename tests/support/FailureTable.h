@@ -61,6 +61,8 @@ struct CardlessOperation {
     std::function<void(Driver&, OutsideSystem&)> Arrange = {};
     // A code of -10000 or below that the protocol does not put into a message box.
     bool Quiet = false;
+    // Follows Pay() also where the protocol's data gives WithCard.
+    bool AfterPay = false;
     // The host's other properties, written after the preparation.
     Driver::Properties More = {};
     double Sum = 1;
