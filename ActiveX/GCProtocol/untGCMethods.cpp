@@ -27,7 +27,6 @@ void TGCMethods::PrepareOnLineAuthorization() {
 void TGCMethods::DoOnLineAuthorization() {
     const ScopeExit done([this] { ClearAuthState(); });
     chequeText_.clear();
-    ResponseCode.clear();
     const TGCAnswer answer = dll_.Execute(ResponseTimeout, {.Code = static_cast<int>(TransType),
                                                             .Amount = GetSum(),
                                                             .CardText = DataTrack2,

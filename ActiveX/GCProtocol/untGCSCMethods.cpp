@@ -152,7 +152,6 @@ void TGCSCMethods::DoOnLineAuthorization() {
         ClearAuthState();
     });
     chequeText_.clear();
-    ResponseCode.clear();
 
     if (OperationType == BonusCardEntry) {
         // The centre is not asked: the card and a new reference go to the host for the operations that follow.

@@ -39,12 +39,8 @@ void TImpeksMethods::PrepareOnLineAuthorization() {
 
 void TImpeksMethods::DoOnLineAuthorization() {
     const ScopeExit done([this] { ClearAuthState(); });
-    // Nothing of the operation before may show on this one's slip or pass for its answer.
-    ResponseCode.clear();
+    // The reference is the answer's alone.
     ReferenceNumber.clear();
-    AuthCode.clear();
-    CardType.clear();
-    TerminalID.clear();
     const TImpeksAnswer answer = dll_.DoOperation(TransType, DataTrack2, CardNumber, Sum, Currency);
     ResponseCode = answer.ResponseCode;
     ReferenceNumber = answer.ReferenceNumber;

@@ -87,7 +87,6 @@ void TManzanaMethods::ChooseEntryKind() {
 }
 
 void TManzanaMethods::DoOnLineAuthorization() {
-    ResponseCode.clear();
     // Only a closing cheque may be negative: that reports a return. Points paid below zero are no payment.
     if (OperationType == BonusPayment && Sum < 0) throw EErrorDrvProperty(kResultBadSum);
     {

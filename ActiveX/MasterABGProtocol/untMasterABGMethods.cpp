@@ -113,9 +113,7 @@ void TMasterABGMethods::RunCardOperation() {
         pinBlock_.clear();
         needPIN_ = true;
     });
-    // Nothing of an earlier operation may show on the slip of one that is not answered.
-    ResponseCode.clear();
-    CardType.clear();
+    // Only a refund sends the reference that the host gave; the others' slips show the bank's alone.
     if (TransType != TTransType::Refund) ReferenceNumber.clear();
     // Cut to its field, a longer reference would name another sale.
     if (ReferenceNumber.size() > kMasterReferenceSize) throw EErrorDrvProperty(kResultBadReferenceNumber);

@@ -90,9 +90,9 @@ void TOSMPMethods::ReadAnswer() {
     AuthCode = answer.AuthCode;
     TerminalID = answer.TerminalID;
     ResponseCode = answer.ResponseCode;
+    // The slip shows the account that the terminal answered with; the host's stays as it wrote it, so that nothing
+    // of this payment goes into the next.
     fieldB_ = answer.FieldB;
-    if (!fieldB_.empty()) Account = fieldB_;
-    ReferenceNumber.clear();
     ClearCardFields();
 
     if (IsCheckStage()) FailingWith(kResultFileError, [&] { MakeFileNames(); });

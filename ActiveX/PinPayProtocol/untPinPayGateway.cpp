@@ -40,6 +40,8 @@ void TPinPayGateway::ApplySettings(const std::string& libraryFolder) {
 
 IConnection TPinPayGateway::GetConnection() try {
     if (!connection_) Connect();
+    // Each operation starts with the answer fields empty; this one is the gateway's.
+    terminalId_ = std::to_string(settings_.TerminalID);
     return connection_;
 } catch (const std::exception& failure) {
     throw EErrorDrv(kResultNoLink, {.Extra = Format(": %s", failure.what())});

@@ -40,11 +40,6 @@ void TSBMethods::PrepareOnLineAuthorization() {
 }
 
 void TSBMethods::DoOnLineAuthorization() {
-    // Should this fail before the library answers, the code of the operation before must not pass for its answer.
-    ResponseCode.clear();
-    TransID = 0;
-    TerminalID.clear();
-    MerchNumber.clear();
     ReferenceNumber.clear();
     ClearMerchantFields();
 

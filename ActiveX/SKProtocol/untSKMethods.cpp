@@ -63,7 +63,6 @@ void TSKMethods::PrepareOnLineAuthorization() {
 }
 
 void TSKMethods::DoOnLineAuthorization() {
-    ResponseCode.clear();
     Exchange(WaitMessage(), "Плюсы \"Связной-Клуб\"", [this] { return ExchangeByType(); });
 }
 
@@ -101,14 +100,8 @@ TPcxResult TSKMethods::ExchangeByType() {
     }
 }
 
-// As the frame does for a card payment: a track that the host has not written since the last operation is the
-// previous customer's.
-std::string TSKMethods::NewTrack() const {
-    return TrackWritten ? DataTrack2 : std::string();
-}
-
 void TSKMethods::EnterCard() {
-    BonusCard = cardEntry_ == TCardEntry::Reader ? kStripeMark + NewTrack() : kBarcodeMark + Barcode;
+    BonusCard = cardEntry_ == TCardEntry::Reader ? kStripeMark + DataTrack2 : kBarcodeMark + Barcode;
     LogWriteMode("EnterBonusCard: " + MaskCardNumber(BonusCard));
     ResponseCode = "0";
 }
@@ -141,7 +134,7 @@ TPcxResult TSKMethods::SendCheque() {
 }
 
 TPcxResult TSKMethods::SendGiftCard() {
-    const std::string track = NewTrack();
+    const std::string& track = DataTrack2;
     if (OperationType == Payment) {
         const TSKGiftAnswer answer = dll_.AuthGift(ForCentre(track), GetSum());
         chequeMessage_ = answer.ChequeMessage;

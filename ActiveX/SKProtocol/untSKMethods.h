@@ -25,7 +25,6 @@ private:
 
     std::string_view WaitMessage() const;
     TPcxResult ExchangeByType();
-    std::string NewTrack() const;
     void EnterCard();
     TPcxResult AskBalance();
     TPcxResult SendCheque();

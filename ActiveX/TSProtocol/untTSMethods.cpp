@@ -60,8 +60,6 @@ void TTSMethods::PrepareOnLineAuthorization() {
 }
 
 void TTSMethods::DoOnLineAuthorization() {
-    // Should this fail before the host answers, the code of the operation before must not pass for its answer.
-    ResponseCode.clear();
     ServiceOperator.clear();
     TTSAuthorization operation = DescribeOperation();
     // After a failure too: the host may want to cancel what it never got an answer to.

@@ -88,7 +88,6 @@ void TVVPMethods::PrepareOnLineAuthorization() {
 }
 
 void TVVPMethods::DoOnLineAuthorization() {
-    ResponseCode.clear();
     const auto wait = TKmxWaitForm::CreateAndShow(TCommonAVI::FindComputer);
     if (const std::string_view message = WaitMessage(OperationType); !message.empty()) wait->SetMessage(message);
     LogWriteMode(Format("fOperationType: %d", static_cast<int>(OperationType)));

@@ -36,8 +36,8 @@ TAuthorizationType Choose(const std::vector<TSelectItem>& items, std::string_vie
     return static_cast<TAuthorizationType>(*id);
 }
 
-bool TakesNewCard(TOperationType type) {
-    return type == TOperationType::Payment || type == TOperationType::Refund;
+bool IsCancellation(TOperationType type) {
+    return type == TOperationType::CancelPayment || type == TOperationType::CancelRefund;
 }
 
 }  // namespace
@@ -63,6 +63,7 @@ void TMethods::PrepareOnLineAuthorization() {
     // Should this preparation fail, an earlier one must not stand in for it with another operation's transaction type.
     AuthState = TAuthState::Idle;
     preparedOperation_ = OperationType;
+    ForgetEarlierAnswer();
     if (!SettingsApplied) {
         ApplySettings();
         // Until a setting changes again: some protocols register with their system or pause as they apply.
@@ -80,10 +81,10 @@ void TMethods::RunOperation() {
     const ScopeExit done([this] { running_ = false; });
 
     if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
-    // Nothing clears the reader's text after an operation, so a payment or refund that the host wrote no track for
-    // would charge the previous customer's card. A cancellation may go by the track of the operation that it cancels.
-    const ScopeExit trackUsed([this] { TrackWritten = false; });
-    if (!TrackWritten && (TakesNewCard(OperationType) || TakesNewCard(preparedOperation_))) DataTrack2.clear();
+    // What the host writes counts for one operation. The second call of a payment in two calls is the same operation
+    // as its first, and finds the first call's inputs as they were.
+    const ScopeExit inputsUsed([this] { Written = {}; });
+    if (AuthState == TAuthState::Prepared) ForgetUnwrittenInputs();
     if (IsReaderEntry(AuthorizationType)) {
         const TTrack2 track = SplitTrack2(DataTrack2);
         CardNumber = track.CardNumber;
@@ -107,6 +108,40 @@ void TMethods::RunOperation() {
         }
         throw;
     }
+}
+
+void TMethods::ForgetUnwrittenInputs() {
+    // Nothing clears the host's inputs after an operation, so one that the host wrote nothing for would go out with
+    // the previous customer's card, barcode or account. A cancellation may go by the card of the operation that it
+    // cancels, but by no reference number other than the one written for it: an earlier answer's would cancel
+    // another sale.
+    const bool cancellation = IsCancellation(OperationType) && IsCancellation(preparedOperation_);
+    if (!Written.Track && !cancellation) {
+        DataTracks.clear();
+        DataTrack2.clear();
+    }
+    if (!Written.CardNumber && !cancellation) CardNumber.clear();
+    if (!Written.Barcode) Barcode.clear();
+    if (!Written.Account) Account.clear();
+    if (!Written.ReferenceNumber) ReferenceNumber.clear();
+}
+
+void TMethods::ForgetEarlierAnswer() {
+    // Whatever becomes of this operation, the host must read its answer or nothing, never the one before. What the
+    // protocol fills from its settings as it prepares comes after this.
+    AuthCode.clear();
+    ResponseCode.clear();
+    CardType.clear();
+    TerminalID.clear();
+    MerchNumber.clear();
+    MerchCategoryCode.clear();
+    MerchEngName.clear();
+    MessageType.clear();
+    TransID = MsgNumber = 0;
+    AdditionalText.clear();
+    Bonus = Discount = 0;
+    // Also a cancellation's input, but only as the host writes it for this operation.
+    if (!Written.ReferenceNumber) ReferenceNumber.clear();
 }
 
 void TMethods::ResetOperation() {

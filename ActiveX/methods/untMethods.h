@@ -100,6 +100,10 @@ protected:
 
 private:
     int* CounterFor(int resultCode);
+    // Empties the fields that only answer, as a preparation starts.
+    void ForgetEarlierAnswer();
+    // Empties the card data, barcode, account and reference number that the host has not written for this operation.
+    void ForgetUnwrittenInputs();
 
     unsigned settingsKeyNumber_;
     bool running_ = false;

@@ -29,6 +29,7 @@ void TCustomMethods::SetCurrency(const std::string& code) {
 void TCustomMethods::SetCardNumber(const std::string& number) {
     Require(number.size() <= kLongestCardNumber, kResultBadCardNumber);
     CardNumber = number;
+    Written.CardNumber = true;
 }
 
 void TCustomMethods::SetCardExpDate(const std::string& date) {
@@ -45,7 +46,22 @@ void TCustomMethods::SetDataTracks(const std::string& tracks) {
 
 void TCustomMethods::SetDataTrack2(const std::string& track) {
     DataTrack2 = track;
-    TrackWritten = true;
+    Written.Track = true;
+}
+
+void TCustomMethods::SetReferenceNumber(const std::string& number) {
+    ReferenceNumber = number;
+    Written.ReferenceNumber = true;
+}
+
+void TCustomMethods::SetAccount(const std::string& account) {
+    Account = account;
+    Written.Account = true;
+}
+
+void TCustomMethods::SetBarcode(const std::string& barcode) {
+    Barcode = barcode;
+    Written.Barcode = true;
 }
 
 void TCustomMethods::SetTerminalNumber(int number) {

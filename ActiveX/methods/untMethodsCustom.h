@@ -36,9 +36,9 @@ public:
     virtual void SetDataTracks(const std::string& tracks);
     virtual void SetDataTrack2(const std::string& track);
     virtual void SetTerminalNumber(int number);
-    virtual void SetReferenceNumber(const std::string& number) { ReferenceNumber = number; }
-    virtual void SetAccount(const std::string& account) { Account = account; }
-    virtual void SetBarcode(const std::string& barcode) { Barcode = barcode; }
+    virtual void SetReferenceNumber(const std::string& number);
+    virtual void SetAccount(const std::string& account);
+    virtual void SetBarcode(const std::string& barcode);
     virtual void SetECRReceiptNumber(int number) { ECRReceiptNumber = number; }
     void SetECRSessionNumber(int number);
 
@@ -183,8 +183,15 @@ protected:
         return static_cast<Settings&>(*Properties);
     }
 
-    // DataTracks or DataTrack2 has been written since the last operation ended.
-    bool TrackWritten = false;
+    // The host's inputs that it has written since the last operation ended. One that it has not written belongs to
+    // an earlier operation, perhaps another customer's, and the frame empties it before the next one starts.
+    struct TWritten {
+        bool Track = false;  // DataTracks or DataTrack2
+        bool CardNumber = false;
+        bool Barcode = false;
+        bool Account = false;
+        bool ReferenceNumber = false;
+    } Written;
 
     // SetOperationType for a protocol that knows these.
     void AcceptOperationType(TOperationType type, std::initializer_list<TOperationType> known);

@@ -80,6 +80,12 @@ std::vector<HttpRequest> HttpServer::Requests() const {
     return requests_;
 }
 
+std::string HttpServer::Received() const {
+    std::string all;
+    for (const HttpRequest& request : Requests()) all += request.Head + request.Body + '\n';
+    return all;
+}
+
 void HttpServer::ForgetRequests() {
     const std::lock_guard lock(mutex_);
     requests_.clear();

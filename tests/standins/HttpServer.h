@@ -59,6 +59,8 @@ public:
     std::string Url(std::string_view path = "/") const;
     int Port() const { return server_.Port(); }
     std::vector<HttpRequest> Requests() const;
+    // Every request's head and body, one after another.
+    std::string Received() const;
     // So that what it keeps does not grow with a long run.
     void ForgetRequests();
 

@@ -1,6 +1,8 @@
 #include "tests/support/FailureTable.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "common/KmxHex.h"
 #include "common/KmxStrUtils.h"
@@ -40,6 +42,15 @@ void Play(Driver& driver, OutsideSystem& outside, const FailureCase& row) {
     driver.Operator.Verify();
 }
 
+// The secret as text, with or without blanks, or as the hex digits of a dump.
+bool Holds(const std::string& content, const std::string& secret) {
+    const std::string text = AnsiUpperCase(content);
+    const std::string dense = StringReplaceAll(text, " ", "");
+    const std::string plain = AnsiUpperCase(secret);
+    const std::string hex = StringReplaceAll(BytesToHexDump(secret), " ", "");
+    return text.find(plain) != text.npos || dense.find(plain) != dense.npos || dense.find(hex) != dense.npos;
+}
+
 }  // namespace
 
 void ExpectNoSecrets(const Driver& driver, std::vector<std::string> secrets) {
@@ -54,16 +65,8 @@ void ExpectNoSecrets(const Driver& driver, std::vector<std::string> secrets) {
     }
 
     for (const auto& [place, content] : places) {
-        const std::string text = AnsiUpperCase(content);
         // Without blanks, a dump of the characters reads as their hex digits, and one of packed digits as the secret.
-        const std::string dense = StringReplaceAll(text, " ", "");
-        for (const std::string& secret : secrets) {
-            const std::string plain = AnsiUpperCase(secret);
-            const std::string hex = StringReplaceAll(BytesToHexDump(secret), " ", "");
-            EXPECT_FALSE(text.find(plain) != text.npos || dense.find(plain) != dense.npos ||
-                         dense.find(hex) != dense.npos)
-                << secret << " is in " << place;
-        }
+        for (const std::string& secret : secrets) EXPECT_FALSE(Holds(content, secret)) << secret << " is in " << place;
     }
 }
 
@@ -162,4 +165,83 @@ TEST_P(SettingsTable, SurviveTextRegistryAndForm) {
     form().ReadAll(shown).Press("Отмена");
     show();
     EXPECT_EQ(shown, entered);
+}
+
+TEST_P(EarlierOperationTable, SendsNoCardOfTheOperationBefore) {
+    const ProtocolData& data = GetParam();
+    if (data.WithoutCard.empty()) GTEST_SKIP() << "The host gives this protocol no card data";
+    JoinedDriver joined(data);
+    Driver& driver = joined.Host();
+    OutsideSystem& outside = joined.Outside();
+    // The card's number also without the digits that may be shown, and its track also without the number.
+    std::vector<std::string> card{kTestCard.substr(0, 12), kTestTrack.substr(17, 15)};
+    card.insert(card.end(), data.PaidWith.begin(), data.PaidWith.end());
+    const auto holdsCard = [&](const std::string& sent) {
+        return std::ranges::any_of(card, [&](const std::string& part) { return Holds(sent, part); });
+    };
+
+    const auto run = [&](const CardlessOperation& operation) {
+        if (operation.Answer) outside.Arrange(*operation.Answer);
+        if (operation.Arrange) operation.Arrange(driver, outside);
+        if (operation.Code <= -10000 && !operation.Quiet) driver.Operator.Expect("").Press("ОК");
+        EXPECT_EQ(driver.Authorize(operation.Type, operation.Sum, operation.More), operation.Code)
+            << driver.Description();
+        driver.Operator.Verify();
+    };
+
+    for (const CardlessOperation& operation : data.WithoutCard) {
+        SCOPED_TRACE(operation.Type);
+        if (data.WithCard && !operation.AfterPay) {
+            run(*data.WithCard);
+        } else {
+            Play(driver, outside, data.Cases.front());
+        }
+        ASSERT_TRUE(holdsCard(outside.Received() + '\n' + driver.GetText("BonusCard")))
+            << outside.Received() << "The stand-in shows no card that it received";
+        const size_t before = outside.Received().size();
+
+        run(operation);
+        // A card entry hands its card to the host, which gives it back to the next operations.
+        const std::string sent = outside.Received().substr(before) + '\n' + driver.GetText("BonusCard");
+        for (const std::string& part : card) EXPECT_FALSE(Holds(sent, part)) << part << " went out again";
+        outside.RemoveLeftovers();
+    }
+}
+
+TEST_P(EarlierOperationTable, ShowsNoAnswerOfTheOperationBefore) {
+    const ProtocolData& data = GetParam();
+    // Best an outside system that gives no answer at all, so that whatever the host reads can only be left from before.
+    const FailureCase* failure = nullptr;
+    for (const Behaviour kind : {Behaviour::StaysSilent, Behaviour::CutsAnswerShort, Behaviour::AnswersGarbage}) {
+        const auto row = std::ranges::find(data.Cases, kind, &FailureCase::Does);
+        if (!failure && row != data.Cases.end()) failure = &*row;
+    }
+    if (!failure) GTEST_SKIP() << "The outside system here always answers in full";
+    JoinedDriver joined(data);
+    Driver& driver = joined.Host();
+    OutsideSystem& outside = joined.Outside();
+    const auto answer = [&] {
+        static constexpr const char* kAnswerFields[] = {
+            "AuthCode",     "ResponseCode",   "ReferenceNumber", "TerminalID",  "CardType",
+            "MerchNumber",  "TransID",        "MsgNumber",       "MessageType", "MerchCategoryCode",
+            "MerchEngName", "AdditionalText", "Bonus",           "Discount",
+        };
+        std::map<std::string, std::string> fields;
+        for (const char* field : kAnswerFields) fields[field] = driver.GetText(field);
+        return fields;
+    };
+
+    // What the failure shows with no operation before it is its own: the protocol's settings, or its first call's.
+    Play(driver, outside, *failure);
+    const auto alone = answer();
+    outside.RemoveLeftovers();
+    Play(driver, outside, data.Cases.front());
+    const auto approved = answer();
+    Play(driver, outside, *failure);
+    const auto after = answer();
+    for (const auto& [field, value] : approved) {
+        if (value.empty() || value == "0" || after.at(field) == alone.at(field)) continue;
+        EXPECT_NE(after.at(field), value) << field << " is the approval's";
+    }
+    outside.RemoveLeftovers();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "tests/support/Driver.h"
 
@@ -49,6 +50,33 @@ public:
     virtual void RemoveLeftovers() {}
     // For a stand-in made before the driver: gives the driver the settings that lead to it.
     virtual void Join(Driver&) {}
+    // Everything that it has received so far, in order, as one text: where a card that went out can be seen.
+    virtual std::string Received() const { return {}; }
+};
+
+// For Received(): the requests one after another.
+inline std::string Joined(const std::vector<std::string>& requests) {
+    std::string all;
+    for (const std::string& request : requests) all += request + '\n';
+    return all;
+}
+
+// An operation that needs a card, a track, a barcode or an account, made after an approved Pay() with none written.
+struct CardlessOperation {
+    int Type;
+    // What the protocol gives when the host wrote no card for it.
+    int Code;
+    // How the stand-in answers, where the protocol still sends a request.
+    std::optional<Behaviour> Answer = {};
+    // The operator's steps or a particular answer, where the protocol asks for the card or the stand-in needs more.
+    std::function<void(Driver&, OutsideSystem&)> Arrange = {};
+    // A code of -10000 or below that the protocol does not put into a message box.
+    bool Quiet = false;
+    // Follows Pay() also where the protocol's data gives WithCard.
+    bool AfterPay = false;
+    // The host's other properties, written after the preparation.
+    Driver::Properties More = {};
+    double Sum = 1;
 };
 
 struct FailureCase {
@@ -78,6 +106,13 @@ struct ProtocolData {
     Driver::Settings ValidFormValues;
     // Beside the test card's and the test password.
     std::vector<std::string> MoreSecrets;
+    // The operations that need card data from the host, each made after Pay() with none written for it. Empty for a
+    // protocol whose host gives it none.
+    std::vector<CardlessOperation> WithoutCard;
+    // What Pay() writes as a card number, barcode or account beside the test card and track.
+    std::vector<std::string> PaidWith;
+    // In place of Pay() before each of those, where Pay() takes no card data: an operation whose More gives some.
+    std::optional<CardlessOperation> WithCard;
 };
 
 // A protocol's driver with its stand-in, each made in the order that the protocol needs.
@@ -116,10 +151,13 @@ public:
 };
 
 class SettingsTable : public testing::TestWithParam<ProtocolData> {};
+// What one operation leaves behind for the next: a card and an answer, neither of which the next may take as its own.
+class EarlierOperationTable : public testing::TestWithParam<ProtocolData> {};
 
 void PrintTo(const FailureRow& row, std::ostream* out);
 void PrintTo(const ProtocolData& data, std::ostream* out);
 
 #define JOIN_FAILURE_TABLE(name, data)                                                                             \
     INSTANTIATE_TEST_SUITE_P(name, FailureTable, testing::ValuesIn(FailureTable::Rows(data)), FailureTable::Name); \
-    INSTANTIATE_TEST_SUITE_P(name, SettingsTable, testing::Values(data))
+    INSTANTIATE_TEST_SUITE_P(name, SettingsTable, testing::Values(data));                                          \
+    INSTANTIATE_TEST_SUITE_P(name, EarlierOperationTable, testing::Values(data))

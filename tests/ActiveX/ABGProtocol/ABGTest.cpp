@@ -84,6 +84,7 @@ public:
 
     int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -154,6 +155,8 @@ const ProtocolData kABG{
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"ABG-совместимые\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1, .Code = -10006, .Answer = Behaviour::Refuses}},
 };
 
 class ABG : public Test {

@@ -73,6 +73,7 @@ public:
     int Pay() override { return CheckPayment(driver_); }
 
     int MoneyRequests() const override { return std::ranges::count(Pages(), "/AgentPay.aspx"); }
+    std::string Received() const override { return HttpServer::Received(); }
 
     void CheckApproved() override {
         ASSERT_THAT(Pages(), ElementsAre("/AgentPay.aspx"));
@@ -139,6 +140,9 @@ const ProtocolData kData{
               {.Does = Behaviour::AnswersGarbage, .Code = -2007, .Seconds = 1}},
     .ChangedSettings = {{"OperatorsCount", "1"}, {"Operator1", TestOperator()}, {"URL", "10.1.2.3"}},
     .FormCaption = "Параметры АС \"АбсолютПлат\"",
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment, .Code = 0, .Answer = Behaviour::Approves, .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(AbsolutPlat, kData);

@@ -94,6 +94,7 @@ struct Joined : OutsideSystem {
     }
     int Pay() override { return driver.Sale(100, kTestTrack); }
     int MoneyRequests() const override { return astor.MoneyRequests(); }
+    std::string Received() const override { return ::Joined(astor.Requests()); }
 
     void CheckApproved() override {
         EXPECT_THAT(astor.Requests(),
@@ -116,6 +117,11 @@ const ProtocolData kData{
     .Cases = {{Behaviour::Approves, 0}, {Behaviour::Refuses, -10000}, {Behaviour::IsAbsent, -13, 0}},
     .ChangedSettings = {{"ShopID", "7"}, {"AllowMagneticCards", "0"}, {"AllowBarcodeCards", "0"}},
     .FormCaption = "Параметры АС \"RS.Loyalty.АСТОР\"",
+    // The server is asked about no card, and refuses; the card entry hands over none.
+    .WithoutCard = {{.Type = kPayment, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = kBalance, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = kDiscount, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = kEntry, .Code = 0}},
 };
 
 class Astor : public Test {

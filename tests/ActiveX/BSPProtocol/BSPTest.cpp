@@ -32,6 +32,7 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Operations(); }
+    std::string Received() const override { return Joined(Calls); }
 
     void CheckApproved() override {
         EXPECT_THAT(Calls, ElementsAre("STARTUP", "BEGIN", "PRINTERSIZE=20", "AMOUNT1=12345", kCardTrack, "PURCHASE",
@@ -66,6 +67,9 @@ const ProtocolData kData{
               {Behaviour::AnswersGarbage, -10000}},
     .ChangedSettings = {{"TypeCardReader", "1"}},
     .FormCaption = "Параметры АС \"Банк Санкт-Петербург\"",
+    // Given no track, the library reads the card itself.
+    .WithoutCard = {{.Type = 1, .Code = 0, .Answer = Behaviour::Approves},
+                    {.Type = 8, .Code = 0, .Answer = Behaviour::Approves}},
 };
 
 class BankSPb : public Test {

@@ -36,10 +36,11 @@ public:
     void Arrange(Behaviour behaviour) override {
         if (behaviour != Behaviour::IsAbsent && !Loaded()) Install();
         driver_.Set("ResponseTimeout", behaviour == Behaviour::StaysSilent ? 2 : 30);
-        // Each payment here follows a close or a failure, so the shift is opened first, and that goes well.
+        // A payment that follows a close or a failure opens the shift first, and that goes well.
         Sent = 0;
         Exchanges = {AuthLibExchange{}, AuthLibExchange{}};
-        AuthLibExchange& exchange = Exchanges[1];
+        if (shiftOpen_) Exchanges.pop_back();
+        AuthLibExchange& exchange = Exchanges.back();
         switch (behaviour) {
             case Behaviour::Refuses: exchange.Answer = {{38, "116"}, {43, "НЕДОСТАТОЧНО СРЕДСТВ НА СЧЕТЕ"}}; break;
             case Behaviour::StaysSilent: exchange.NotYet = INT_MAX; break;
@@ -52,7 +53,11 @@ public:
         }
     }
 
-    int Pay() override { return driver_.Authorize(0, 123.45); }
+    int Pay() override {
+        const int code = driver_.Authorize(0, 123.45);
+        shiftOpen_ = code == 0;
+        return code;
+    }
     int MoneyRequests() const override { return std::ranges::count_if(Requests(), MovesMoney); }
 
     void CheckApproved() override {
@@ -94,6 +99,7 @@ public:
 
 private:
     Driver& driver_;
+    bool shiftOpen_ = false;
 };
 
 const ProtocolData kData{
@@ -157,9 +163,9 @@ TEST_F(Citynet, FailedOpeningIsSilentAndLeavesTheOperationsFieldsAlone) {
     driver.Set("OperationType", 0);
     driver.Set("Sum", 1.0);
     ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
-    EXPECT_EQ(driver.GetText("ResponseCode"), "000");
-    EXPECT_EQ(driver.GetText("ReferenceNumber"), "RRN000000777");
-    EXPECT_EQ(driver.GetText("AuthCode"), "AB1234");
+    // Nor does the operation before.
+    EXPECT_EQ(driver.GetText("ReferenceNumber"), "");
+    EXPECT_EQ(driver.GetText("AuthCode"), "");
     EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
 
     // An opening that the centre refuses is not checked either.
@@ -179,9 +185,9 @@ TEST_F(Citynet, OperationsAndTheirFields) {
     driver.Set({{"Sum", 19.99}, {"ReferenceNumber", "OWN"}});
     EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
 
-    // Cancellations go by the last operation's reference, without asking for one.
+    // A cancellation asks for no reference, and goes by the one that the host gives back, never by an earlier answer's.
     for (const int operation : {2, 3}) {
-        driver.Set("OperationType", operation);
+        driver.Set({{"OperationType", operation}, {"ReferenceNumber", "RRN000000777"}});
         ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
         EXPECT_FALSE(driver.GetBool("NeedReferenceNumber"));
         EXPECT_EQ(driver.GetInt("TransType"), operation == 2 ? 2 : 5);

@@ -49,6 +49,7 @@ public:
     }
 
     int MoneyRequests() const override { return std::ranges::count(Handlers(), "pay"); }
+    std::string Received() const override { return HttpServer::Received(); }
 
     void CheckApproved() override {
         ASSERT_THAT(Handlers(), ElementsAre("pay_check", "pay"));
@@ -151,6 +152,16 @@ const ProtocolData kData{
                         {"PublicKeySerial", "1000000000"},
                         {"URL", "https://other.invalid/"}},
     .FormCaption = "Параметры АС \"Киберплат\"",
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment,
+                     .Code = 0,
+                     .Arrange =
+                         [](Driver&, OutsideSystem& outside) {
+                             static_cast<Network&>(outside).Answer({Gateway::Signed(
+                                 "DATE=05.03.2024 14:05:09|ERROR=0|RESULT=0|TransID=T1|OpName=Сеть|Account=LS-55|")});
+                         },
+                     .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(CyberPlat, kData);

@@ -75,6 +75,7 @@ public:
     }
 
     int MoneyRequests() const override { return std::ranges::count(Requests(), kConfirmation); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -152,6 +153,13 @@ const ProtocolData kEEC{
                          "21:плохо\x08"}},
     .FormCaption = "Параметры АС \"Элком Электроник Коммерц: Прием платежей\"",
     .MoreSecrets = {kPassword, kAuthID},
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment,
+                     .Code = 0,
+                     .Arrange = [](Driver&,
+                                   OutsideSystem& outside) { static_cast<Client&>(outside).Answer(CheckAnswer()); },
+                     .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(EEC, kEEC);

@@ -58,6 +58,7 @@ public:
     int Pay() override { return CheckPayment(driver_); }
 
     int MoneyRequests() const override { return std::ranges::count(Modes(), "OPERATION"); }
+    std::string Received() const override { return HttpServer::Received(); }
 
     void CheckApproved() override {
         ASSERT_EQ(Requests().size(), 1);
@@ -143,6 +144,9 @@ const ProtocolData kData{
                         {"PinCode", kTestPassword}},
     .FormCaption = "Параметры АС \"E-PORT: Прием платежей\"",
     .ValidFormValues = {{"Используемые URL:", "https://c.invalid/cp/fe\r\n"}},
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment, .Code = 0, .Answer = Behaviour::Approves, .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(EPort, kData);

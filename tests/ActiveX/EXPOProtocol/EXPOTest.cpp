@@ -90,6 +90,7 @@ public:
 
     int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override {
         FolderClient::RemoveLeftovers();
         DeleteFileA(ControlFile().c_str());
@@ -172,6 +173,8 @@ const ProtocolData kEXPO{
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Экспобанк\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1, .Code = -10000, .Answer = Behaviour::Refuses}},
 };
 
 class EXPO : public Test {

@@ -74,6 +74,7 @@ public:
     int MoneyRequests() const override {
         return std::ranges::count_if(Requests(), [](const std::string& request) { return request.find(";2;") < 16; });
     }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -157,6 +158,9 @@ const ProtocolData kFGB{
                         {"TerminalID", "A02"},
                         {"DeleteTimeout", "700"}},
     .FormCaption = "Параметры АС \"Бюрократ\"",
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment, .Code = 0, .Answer = Behaviour::Approves, .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(FGB, kFGB);

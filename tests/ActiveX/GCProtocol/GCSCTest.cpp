@@ -35,6 +35,7 @@ public:
 
     int Pay() override { return driver_.Sale(1234.56, kTestTrack); }
     int MoneyRequests() const override { return Runs(); }
+    std::string Received() const override { return AllArguments(); }
 
     void CheckApproved() override {
         EXPECT_THAT(Arguments(), ElementsAre("netcash.cfg", "1234.56", "-m", "753", "-i1", kTestTrack));
@@ -76,6 +77,12 @@ const ProtocolData kData{
                         {"EnabledCards", "2"},
                         {"AddParam", "-x 1"}},
     .FormCaption = "Параметры АС \"Золотая корона: Магазинные карты\"",
+    // Each of the prepaid card's operations goes with the card that the host read for it, or with none; the centre
+    // then refuses.
+    .WithoutCard = {{.Type = 0, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = 5, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = 7, .Code = -10000, .Answer = Behaviour::Refuses},
+                    {.Type = 8, .Code = -10000, .Answer = Behaviour::Refuses}},
 };
 
 class StoreCards : public Test {

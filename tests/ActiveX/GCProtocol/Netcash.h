@@ -70,6 +70,8 @@ public:
         return SplitByChars(Line(FileContent(folder_ + "started.txt"), 0), "|");
     }
     int Runs() const { return TStringList(FileContent(folder_ + "runs.txt")).Count(); }
+    // The arguments of every run.
+    std::string AllArguments() const { return FileContent(folder_ + "runs.txt"); }
     std::string Folder() const { return Line(FileContent(folder_ + "started.txt"), 2); }
     // What the program found in the file of that name that c2pcnet.ini handed it; nothing when it was not there.
     std::optional<std::string> Seen(const std::string& name) const {

@@ -107,6 +107,7 @@ public:
     int Pay() override { return CheckPayment(driver_, 100); }
 
     int MoneyRequests() const override { return Payments().size(); }
+    std::string Received() const override { return HttpServer::Received(); }
 
     void CheckApproved() override {
         ASSERT_THAT(Payments(), SizeIs(1));
@@ -188,6 +189,9 @@ const ProtocolData kData{
                         {"DefSumWareCode", "S7"},
                         {"DefCommissionWareCode", "C7"}},
     .FormCaption = "Параметры АС \"ГПЛС\"",
+    // The service, not the driver, judges a payment without a number; none from before goes out.
+    .WithoutCard = {{.Type = kServicePayment, .Code = 0, .Answer = Behaviour::Approves, .Sum = 101}},
+    .PaidWith = {kTestAccount},
 };
 
 JOIN_FAILURE_TABLE(GPLS, kData);

@@ -107,10 +107,10 @@ TEST_F(Gazprombank, RefundCancelsByReferenceAndFallsBackToARefundOfItsOwn) {
     EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
     EXPECT_EQ(driver.GetText("CardType"), "3");
 
-    // Cancellations go by the reference that the last operation returned, without asking for one.
+    // A cancellation goes by the reference that the host gives back, never by one left from an earlier answer.
     bank.Played = 0;
     bank.Answers = {{.Answer = "992 НЕ НАЙДЕНА'"}, {}};
-    driver.Set("OperationType", 2);
+    driver.Set({{"OperationType", 2}, {"ReferenceNumber", "RRN777 000123"}});
     ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
     EXPECT_FALSE(driver.GetBool("NeedReferenceNumber"));
     driver.Operator.Expect("Не найдена оригинальная транзакция при отмене (992): НЕ НАЙДЕНА").Press("ОК");

@@ -84,6 +84,7 @@ public:
 
     int Pay() override { return driver_.Authorize(kChequeClose, 30.5, kCheque); }
     int MoneyRequests() const override { return server_.Requests().size(); }
+    std::string Received() const override { return server_.Received(); }
 
     void CheckApproved() override {
         const HttpRequest request = server_.Requests().at(0);
@@ -130,6 +131,14 @@ private:
     HttpServer server_;
 };
 
+// The ways of entering a card that the card entry asks for.
+void ByReader(Driver& driver, OutsideSystem&) {
+    driver.Operator.Expect("Выберите способ ввода карты").Pick("Ридером");
+}
+void ByHand(Driver& driver, OutsideSystem&) {
+    driver.Operator.Expect("Выберите способ ввода карты").Pick("Вручную");
+}
+
 const ProtocolData kManzana{
     .Protocol = kProtocol,
     .Connect = [](Driver& driver) { return std::make_unique<Service>(driver); },
@@ -148,6 +157,13 @@ const ProtocolData kManzana{
                         {"NamespaceHost", "schemas.test"}},
     .FormCaption = "Параметры ПЛ Manzana Loyalty",
     .MoreSecrets = {kCredentials},
+    // A card entry by the reader, then operations with no card written: the next entry hands over none, and a balance
+    // without the card that the host gives back fails as it should.
+    .WithoutCard = {{.Type = kCardEntry, .Code = 0, .Arrange = ByReader},
+                    {.Type = kCardEntry, .Code = 0, .Arrange = ByHand},
+                    {.Type = kBalance, .Code = -1037}},
+    .WithCard =
+        CardlessOperation{.Type = kCardEntry, .Code = 0, .Arrange = ByReader, .More = {{"DataTrack2", kTestTrack}}},
 };
 
 class Manzana : public Test {

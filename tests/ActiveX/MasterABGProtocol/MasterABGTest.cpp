@@ -95,6 +95,21 @@ public:
     int MoneyRequests() const override {
         return std::ranges::count_if(Requests(), [](const std::string& request) { return request[93] == '0'; });
     }
+    // Once it has served a payment for communication services, each request with its message.
+    std::string Received() const override { return Joined(Messages.empty() ? Requests() : Messages); }
+
+    // A payment for communication services: the client keeps the driver's message, writes its own and then the record.
+    void PaysService() {
+        driver_.SetProtocolSettings({{"OperatorsCount", "1"}, {"Operator1", TestOperator("Commission=0;")}});
+        React([this](const std::string& request) -> std::optional<std::string> {
+            Messages.push_back(request);
+            Messages.push_back(FileContent(driver_.PathAC() + "$int_pi$.001"));
+            WriteStrToFile(driver_.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + "018:77\x1C");
+            return Record({{1, "A"}, {97, "AUTH1"}, {128, "T0000001"}, {140, "M123"}, {155, "0"}, {159, "  77"}});
+        });
+    }
+
+    std::vector<std::string> Messages;
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -143,6 +158,10 @@ private:
     Driver& driver_;
 };
 
+void PaysService(Driver&, OutsideSystem& outside) {
+    static_cast<Bank&>(outside).PaysService();
+}
+
 const ProtocolData kMasterABG{
     .Protocol = 18,
     .Connect = [](Driver& driver) { return std::make_unique<Bank>(driver); },
@@ -165,6 +184,16 @@ const ProtocolData kMasterABG{
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Мастер-Банк\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    // So does a payment for which the host wrote no account, after one for which it did.
+    .WithoutCard = {{.Type = 1, .Code = -10006, .Answer = Behaviour::Refuses, .AfterPay = true},
+                    {.Type = kServicePayment, .Code = 0, .Arrange = PaysService, .Sum = 101}},
+    .PaidWith = {kTestAccount},
+    .WithCard = CardlessOperation{.Type = kServicePayment,
+                                  .Code = 0,
+                                  .Arrange = PaysService,
+                                  .More = {{"Account", kTestAccount}},
+                                  .Sum = 101},
 };
 
 class MasterABG : public Test {

@@ -89,6 +89,7 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -175,6 +176,8 @@ const ProtocolData kNWSB{
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Банковские Информационные Технологии\"",
     .MoreSecrets = {kKey1, kKey2},
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1, .Code = -10045, .Answer = Behaviour::Refuses}},
 };
 
 class NWSB : public Test {

@@ -99,6 +99,8 @@ public:
     }
 
     int MoneyRequests() const override { return static_cast<int>(FindFiles(driver_.PathAC() + "*.N4P").size()); }
+    // The receipts that the driver marked as paid.
+    std::string Received() const override { return Joined(FindFiles(driver_.PathAC() + "*.N4P")); }
 
     void CheckApproved() override {
         EXPECT_THAT(first_, ElementsAre("ООО Связь", kTestAccount, "101", "2,5", "S1", "2"));
@@ -163,6 +165,10 @@ const ProtocolData kNettoCheck{
               {.Does = Behaviour::CutsAnswerShort, .Code = -10007, .MoneyRequests = 0},
               {.Does = Behaviour::AnswersGarbage, .Code = -10007, .MoneyRequests = 0}},
     .ChangedSettings = OneOperator(),
+    // Without a barcode there is no operator, and no receipt is read or marked.
+    .WithoutCard = {{.Type = kServicePayment, .Code = -10005}},
+    // The number of the first payment's receipt.
+    .PaidWith = {"12000001"},
 };
 
 JOIN_FAILURE_TABLE(NettoCheck, kNettoCheck);

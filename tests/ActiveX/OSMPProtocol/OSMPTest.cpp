@@ -85,6 +85,7 @@ public:
         return std::ranges::count_if(Requests(), [](const std::string& request) { return request.at(93) == 'P'; });
     }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
+    std::string Received() const override { return Joined(Requests()); }
 
     void CheckApproved() override {
         ASSERT_THAT(Requests(), SizeIs(2));
@@ -93,7 +94,7 @@ public:
         ExpectProperties(driver_, {{"AuthCode", "AUTH-0001"},
                                    {"TerminalID", "KASSA007"},
                                    {"ResponseCode", "00"},
-                                   {"Account", "LS-55"},
+                                   {"Account", kTestAccount},
                                    {"Commission", "2,53"},
                                    {"NeedAccount", "0"},
                                    {"AuthState", "0"}});
@@ -156,6 +157,17 @@ const ProtocolData kOSMP{
               {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::AnswersLate, .Code = -2004, .MoneyRequests = 0, .Seconds = 2}},
     .ChangedSettings = OneOperator(),
+    // The terminal refuses a number that it was not given.
+    .WithoutCard =
+        {{.Type = kServicePayment,
+          .Code = -10000,
+          .Arrange =
+              [](Driver&, OutsideSystem& outside) {
+                  static_cast<Terminal&>(outside).Answer(Answer({{0, "E"}, {105, "Нет номера"}, {195, "23"}}));
+              },
+          .Sum = 101}},
+    // The second is the account that the terminal answered with.
+    .PaidWith = {kTestAccount, "LS-55"},
 };
 
 JOIN_FAILURE_TABLE(OSMP, kOSMP);

@@ -136,6 +136,7 @@ public:
             payments += request.Body.find(">pay<") != std::string::npos;
         return payments;
     }
+    std::string Received() const override { return gateway.Received(); }
 
     void CheckApproved() override {
         const std::vector<HttpRequest> requests = gateway.Requests();
@@ -208,6 +209,15 @@ const ProtocolData kData{
                         {"NamespaceHost", "rsb.test"}},
     .FormCaption = "Параметры АС \"Русский стандарт\"",
     .MoreSecrets = {kCredentials, kExpiry},
+    // The gateway knows no card without a number; none from before goes out.
+    .WithoutCard = {{.Type = kSale,
+                     .Code = -10000,
+                     .Arrange =
+                         [](Driver&, OutsideSystem& outside) {
+                             static_cast<Gateway&>(outside).gateway.Answer(
+                                 {HttpReply::Body(Answer(Error("5", "<description>Карта не найдена</description>")))});
+                         },
+                     .Sum = 0}},
 };
 
 }  // namespace

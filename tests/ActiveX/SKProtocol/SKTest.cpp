@@ -70,6 +70,11 @@ public:
 
     int Pay() override { return driver.Authorize(kPayment, 1234.56); }
     int MoneyRequests() const override { return centre.Requests.size(); }
+    std::string Received() const override {
+        std::string all;
+        for (const PcxCentre::Request& request : centre.Requests) all += Joined(request);
+        return all;
+    }
 
     void CheckApproved() override {
         EXPECT_THAT(centre.Requests.at(0),
@@ -115,6 +120,20 @@ const ProtocolData kData{
                         {"PrintScript", "Карта %card%\bСумма %sum%"}},
     .FormCaption = kCaption,
     .MoreSecrets = {kLoyaltyTrack.substr(0, 12), kBarcode.substr(0, 9)},
+    // After a gift card's payment, the operations that take a gift card's track go to the centre with none, and the
+    // card entry hands over none.
+    .WithoutCard = {{.Type = kGiftPayment, .Code = 0, .Answer = Behaviour::Approves},
+                    {.Type = kActivation, .Code = 0, .Answer = Behaviour::Approves},
+                    {.Type = kActivationWithSum, .Code = 0, .Answer = Behaviour::Approves},
+                    {.Type = kEntry,
+                     .Code = 0,
+                     .Arrange =
+                         [](Driver& driver, OutsideSystem&) {
+                             driver.Operator.Expect("Выберите способ ввода карты").Pick("Ридером");
+                         }}},
+    .WithCard =
+        CardlessOperation{
+            .Type = kGiftPayment, .Code = 0, .Answer = Behaviour::Approves, .More = {{"DataTrack2", kTestTrack}}},
 };
 
 struct Host {

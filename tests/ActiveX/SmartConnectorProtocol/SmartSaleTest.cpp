@@ -289,11 +289,11 @@ TEST_F(SmartSale, RefusalUnderBothPrintErrorSlips) {
         } else {
             // Numbered by the counter of all slips, after the approval's.
             EXPECT_THAT(driver.Slip(),
-                        ElementsAre("            МАГАЗИН             ", "       ID терм.: 10000001       ",
-                                    "        ID прод.: M0001         ", "", "        Операция № 00002        ",
-                                    "Время проц.центра:              ", _, "Номер карты:                    ", "", "",
-                                    "ОПЛАТА                 10.00 руб", "", "            ОТКАЗАНО            ", "",
-                                    "КОД ОТВЕТА ХОСТА                "));
+                        ElementsAre("            МАГАЗИН             ",
+                                    "           ID терм.:            ", "           ID прод.:            ", "",
+                                    "        Операция № 00002        ", "Время проц.центра:              ", _,
+                                    "Номер карты:                    ", "", "", "ОПЛАТА                 10.00 руб", "",
+                                    "            ОТКАЗАНО            ", "", "КОД ОТВЕТА ХОСТА                "));
         }
     }
     // A status without a text of its own.

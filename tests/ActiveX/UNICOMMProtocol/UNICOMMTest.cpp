@@ -195,7 +195,7 @@ TEST_F(UNICOMM, AnAnswerForAnotherTillOrRequestIsPassedOver) {
     });
     driver.Set("ResponseTimeout", 3);
     EXPECT_EQ(bank.Pay(), -2004);
-    EXPECT_EQ(driver.GetText("ResponseCode"), "000") << "the last operation's";
+    EXPECT_EQ(driver.GetText("ResponseCode"), "") << "the last operation's";
     EXPECT_EQ(driver.GetFloat("Sum"), 123.45);
 }
 

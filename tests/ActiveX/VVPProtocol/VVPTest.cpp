@@ -117,6 +117,7 @@ public:
                                  {{"BonusCard", '#' + kTestCard}, {"WaresData", kWares}, {"UserIdentif", 5}});
     }
     int MoneyRequests() const override { return std::ranges::count_if(Calls, MovesPoints); }
+    std::string Received() const override { return Joined(Calls); }
 
     void CheckApproved() override {
         EXPECT_THAT(CallsOf("C"), ElementsAre("CreateTransaction('" + kTestCard + "', '5')", "CloseTransaction()"));
@@ -153,6 +154,14 @@ const ProtocolData kData{
               {Behaviour::IsAbsent, -2001, 0},
               {Behaviour::CutsAnswerShort, -2007},
               {Behaviour::AnswersGarbage, -2007}},
+    // After a gift card's activation, the operations that take the card in Account go to the library with none, and
+    // the card entry hands over none.
+    .WithoutCard = {{.Type = kGiftCard, .Code = 0, .Answer = Behaviour::Approves, .Sum = 150},
+                    {.Type = kDeposit, .Code = 0, .Answer = Behaviour::Approves},
+                    {.Type = kEntry, .Code = 0}},
+    .WithCard =
+        CardlessOperation{
+            .Type = kGiftCard, .Code = 0, .Answer = Behaviour::Approves, .More = {{"Account", kTestCard}}, .Sum = 150},
 };
 
 class VVP : public Test {

@@ -79,7 +79,7 @@ TEST(Frame, NeedsAPreparationAndSplitsOnlyAReadersTrack) {
     Card card;
     EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), -2005);
     card.SetDataTrack2("4276=2708101");
-    card.CardNumber = "typed";
+    card.SetCardNumber("typed");
     card.AuthorizationType = KeyboardPIN;
     card.AuthCode = "earlier";
     EXPECT_EQ(card.Run(), 0);
@@ -88,6 +88,50 @@ TEST(Frame, NeedsAPreparationAndSplitsOnlyAReadersTrack) {
     card.AuthorizationType = ReaderPIN;
     EXPECT_EQ(card.Run(), 0);
     EXPECT_THAT(std::tie(card.CardNumber, card.CardExpDate), FieldsAre("4276", "01.08.2027"));
+}
+
+TEST(Frame, AnOperationTakesOnlyTheInputsWrittenForIt) {
+    Card card;
+    const auto write = [&] {
+        card.SetDataTracks(";4276=2708101?");
+        card.SetCardNumber("4276");
+        card.SetBarcode("B1");
+        card.SetAccount("A1");
+        card.SetReferenceNumber("R1");
+    };
+    const auto inputs = [&] {
+        return std::tuple(card.DataTracks, card.DataTrack2, card.CardNumber, card.Barcode, card.Account,
+                          card.ReferenceNumber);
+    };
+    card.DataTracksFormat = "%^^?;?+?";
+    card.AuthorizationType = KeyboardSignature;
+    const auto answer = [&] {
+        card.ResponseCode = "00";
+        card.TerminalID = "T1";
+        card.MsgNumber = 7;
+    };
+    card.Exchange = answer;
+    // Written before the preparation, they count; for the next operation they do not, not even for a cancellation,
+    // which keeps only the card of the operation that it cancels.
+    write();
+    ASSERT_EQ(card.Run(), 0);
+    EXPECT_EQ(inputs(), std::tuple(";4276=2708101?", "4276=2708101", "4276", "B1", "A1", "R1"));
+    for (const TOperationType type : {TOperationType::Refund, TOperationType::CancelPayment}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        write();
+        card.Exchange = answer;
+        ASSERT_EQ(card.Run(), 0);
+        card.OperationType = type;
+        const bool cancellation = type == TOperationType::CancelPayment;
+        card.Exchange = [&] { EXPECT_EQ(card.ResponseCode, ""); };
+        card.PrepareOnLineAuthorization();
+        EXPECT_THAT(std::tie(card.ResponseCode, card.TerminalID, card.MsgNumber), FieldsAre("", "", 0));
+        EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), 0);
+        const std::string kept = cancellation ? "4276" : "";
+        EXPECT_EQ(inputs(), std::tuple(cancellation ? ";4276=2708101?" : "", cancellation ? "4276=2708101" : "", kept,
+                                       "", "", ""));
+        card.OperationType = TOperationType::Payment;
+    }
 }
 
 TEST(Frame, AFailureEndsThePreparedStateAndOutlivesItsSlips) {
