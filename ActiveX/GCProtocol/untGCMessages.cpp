@@ -148,3 +148,27 @@ void MaskStatusCard(std::string& status) {
     const size_t end = std::min(status.find(',', start), lineEnd);
     status.replace(start, end - start, MaskCardNumber(status.substr(start, end - start)));
 }
+
+int ParseGCBalance(std::string_view parameters) {
+    bool inSection = false;
+    for (size_t start = 0; start <= parameters.size();) {
+        const size_t end = std::min(parameters.find('\n', start), parameters.size());
+        const std::string line = Trim(parameters.substr(start, end - start));
+        start = end + 1;
+        if (line.starts_with('[')) {
+            if (inSection) return 0;
+            inSection = SameText(Trim(std::string_view(line).substr(1, line.find(']') - 1)), "CONTEINER_31");
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!inSection || equals == std::string::npos || !SameText(Trim(line.substr(0, equals)), "AVAILABLE_BALANCE")) {
+            continue;
+        }
+        std::string value = Trim(std::string_view(line).substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+            value = value.substr(1, value.size() - 2);
+        }
+        return TryStrToInt(value).value_or(0);
+    }
+    return 0;
+}

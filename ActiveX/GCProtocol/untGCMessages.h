@@ -48,5 +48,9 @@ struct TGCDayClose {
 std::string GCCommandLine(const TGCRequest& request);
 // The status file, read as the program wrote it: the first line and the fields of the second.
 TGCAnswer ParseGCStatus(std::string_view status);
+// The balance in kopecks that the answer's parameters hold as AVAILABLE_BALANCE in [CONTEINER_31], read as Windows
+// reads such a file: names in any case, blanks and a pair of quotes around the value dropped, only the first section
+// of the name looked at. 0 where it is missing or no whole number.
+int ParseGCBalance(std::string_view parameters);
 // Masks the card's number of the second line, for the archive.
 void MaskStatusCard(std::string& status);

@@ -9,7 +9,6 @@
 #include "ActiveX/methods/untChequeData.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
-#include "common/rtl/IniFile.h"
 #include "common/rtl/Numbers.h"
 #include "common/rtl/Paths.h"
 
@@ -94,15 +93,15 @@ void TGCdll::WriteParams(std::string_view waresData, const TWareCodeReplacement&
     paramsWritten_ = true;
 }
 
-TCentreProgram::TResult TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed) {
+TCentreProgram::TResult TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed,
+                                    std::vector<std::string> reads) {
     // Files handed to an earlier run would hand the program another receipt.
     if (!handed) {
         for (const char* name : {kParamsFile, kWaresFile, kPaymentsFile}) DeleteFileA(PathOf(name).c_str());
     }
     program_.Start(kProgram, parameters, kCentre);
     return FailingByDefaultWith(kResultFileError, [&] {
-        return program_.Wait(
-            {.Message = std::string(message), .TimeoutSeconds = timeout, .Reads = {kStatusFile, kChequeFile}});
+        return program_.Wait({.Message = std::string(message), .TimeoutSeconds = timeout, .Reads = std::move(reads)});
     });
 }
 
@@ -115,14 +114,19 @@ TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
     // Files of an operation that failed before its run must not go to the next one.
     const bool handed = std::exchange(paramsWritten_, false);
     const std::string parameters = GCCommandLine(request);
-    const TCentreProgram::TResult files = Run(parameters, "Производится авторизация. Подождите...", timeout, handed);
+    // The balance is read with the other answers, and looked at again while someone holds it open.
+    const TCentreProgram::TResult files = Run(parameters, "Производится авторизация. Подождите...", timeout, handed,
+                                              {kStatusFile, kChequeFile, kAnswerParamsFile});
 
     TGCAnswer answer = FailingWith(kResultFileError, [&] { return ParseGCStatus(*files.Files[0]); });
     answer.ChequeText = files.Files[1].value_or("");
-    const std::string balanceFile = PathOf(kAnswerParamsFile);
-    if (FileExists(balanceFile)) {
-        balance_ = FromKopecks(TIniFile(balanceFile).ReadInteger("CONTEINER_31", "AVAILABLE_BALANCE", 0));
+    std::optional<std::string> balance = files.Files[2];
+    // The wait takes one that is still held at its end for one that is not there. A balance that is there must be
+    // read, lest it count as 0: it fails as a file error and stays for the next preparation's check.
+    if (!balance && FileExists(PathOf(kAnswerParamsFile))) {
+        balance = FailingWith(kResultFileError, [&] { return program_.ReadAnswer(kAnswerParamsFile); });
     }
+    if (balance) balance_ = FromKopecks(ParseGCBalance(*balance));
     ArchiveAnswer();
     return answer;
 }
@@ -130,7 +134,8 @@ TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
 TGCDayClose TGCdll::CloseDay(int timeout) {
     paramsWritten_ = false;
     const TCentreProgram::TResult files =
-        Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout, false);
+        Run(" netcash.cfg report", "Производится закрытие банковской смены. Подождите...", timeout, false,
+            {kStatusFile, kChequeFile});
 
     const TGCAnswer status = FailingWith(kResultFileError, [&] { return ParseGCStatus(*files.Files[0]); });
     ArchiveAnswer();

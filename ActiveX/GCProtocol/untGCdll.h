@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ActiveX/GCProtocol/untGCMessages.h"
 #include "ActiveX/exchange/untCentreProgram.h"
@@ -39,7 +40,8 @@ public:
 private:
     std::string PathOf(std::string_view name) const { return pathAC_ + std::string(name); }
     // `handed`: the files of WriteParams are this run's. The answer's status and cheque, the cheque perhaps missing.
-    TCentreProgram::TResult Run(std::string_view parameters, std::string_view message, int timeout, bool handed);
+    TCentreProgram::TResult Run(std::string_view parameters, std::string_view message, int timeout, bool handed,
+                                std::vector<std::string> reads);
     void ArchiveAnswer();
 
     std::string pathAC_;

@@ -6,6 +6,7 @@
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/Application.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ TPulsServer::TPulsServer() {
     Log("Создание объекта");
     socket_.SetReadTimeout(kSocketTimeoutMs);
     socket_.SetWriteTimeout(kSocketTimeoutMs);
+    // The polls handle the host's messages as well as the bridge's notices.
+    socket_.EventWait = WaitHandlingMessages;
     Log("Объект успешно создан");
 }
 

@@ -7,6 +7,7 @@
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/Application.h"
 #include "common/ui/KmxWaitForm.h"
 
 namespace {
@@ -117,6 +118,7 @@ void TRSBTCP::Open() {
     device_.Host = settings_.ServerIP;
     device_.SetNetPort(settings_.KKMPort);
     device_.SetReadTimeout(1000);
+    device_.EventWait = WaitHandlingMessages;
     try {
         device_.Open(false);
     } catch (const std::exception&) {

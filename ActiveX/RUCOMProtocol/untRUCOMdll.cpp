@@ -107,7 +107,7 @@ void TRUCOMdll::Connect() {
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
     }
-    Sleep(kSettleMs);
+    WaitHandlingMessages(nullptr, kSettleMs);
 }
 
 void TRUCOMdll::Disconnect() {

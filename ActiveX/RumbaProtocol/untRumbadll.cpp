@@ -3,6 +3,7 @@
 #include "ActiveX/base/untErrors.h"
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Text.h"
+#include "common/ui/Application.h"
 #include "common/ui/KmxSelectString.h"
 #include "common/ui/KmxWaitForm.h"
 
@@ -31,7 +32,7 @@ void TRumbadll::Connect(const std::string& connectionString) {
         }
     }
     // The connector needs a moment before it takes a call, also on a connection that it has already made.
-    Sleep(1000);
+    WaitHandlingMessages(nullptr, 1000);
     if (!connection_) {
         try {
             connection_ = connector_.Object("Connect", connectionString);

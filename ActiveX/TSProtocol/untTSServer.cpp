@@ -5,6 +5,7 @@
 #include "common/KmxLog.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/ui/Application.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ std::string ConcealedDump(std::string_view body) {
 TTSXchg::TTSXchg(const TTSProperties& settings) : settings_(settings) {
     Log("Создание объекта");
     device_.emplace();
+    // The host's thread waits for the answer.
+    device_->EventWait = WaitHandlingMessages;
     Log("Объект успешно создан");
 }
 

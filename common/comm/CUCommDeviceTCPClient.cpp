@@ -149,9 +149,30 @@ int TCommDeviceTCPClient::SelectReadable(int milliseconds) const {
     return select(0, &readable, nullptr, nullptr, &timeout);
 }
 
+bool TCommDeviceTCPClient::WaitPlainly(HANDLE event, DWORD milliseconds) {
+    return WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+}
+
+int TCommDeviceTCPClient::AwaitReadable(int milliseconds) {
+    const TKernelHandle event(WSACreateEvent());
+    if (!event || WSAEventSelect(Socket(), event.Get(), FD_READ | FD_CLOSE) != 0) return SOCKET_ERROR;
+    {
+        // The event makes the socket non-blocking, and its reads and writes rely on their time-outs.
+        const ScopeExit blockingAgain([this] {
+            WSAEventSelect(Socket(), nullptr, 0);
+            u_long nonBlocking = 0;
+            ioctlsocket(Socket(), FIONBIO, &nonBlocking);
+        });
+        // What came before the event was chosen need not signal it.
+        if (SelectReadable(0) == 0) EventWait(event.Get(), static_cast<DWORD>(milliseconds));
+    }
+    return SelectReadable(0);
+}
+
 bool TCommDeviceTCPClient::WaitForData(int milliseconds) {
     RequireOpen();
-    const int ready = SelectReadable(milliseconds);
+    int ready = SelectReadable(0);
+    if (ready == 0 && milliseconds > 0) ready = AwaitReadable(milliseconds);
     // "No data" would send the caller's loop round again at once.
     if (ready == SOCKET_ERROR) HandleSocketError(WSAGetLastError(), TOnTimeout::Stay);
     return ready > 0;

@@ -1,3 +1,4 @@
+#include "ActiveX/GCProtocol/untGCMessages.h"
 #include "tests/ActiveX/GCProtocol/Netcash.h"
 #include "tests/support/FailureTable.h"
 
@@ -170,6 +171,41 @@ TEST_F(StoreCards, BonusCardBalanceComesInSumWithoutASlip) {
     netcash.Script({.Status = Netcash::Status(kDosApproved)});
     EXPECT_EQ(driver.Authorize(12, 1, {{"BonusCard", "#7000123"}}), 0);
     EXPECT_DOUBLE_EQ(driver.GetFloat("Sum"), 0);
+}
+
+TEST(GCBalance, ReadAsWindowsReadsTheFile) {
+    const std::pair<const char*, int> cases[] = {
+        {"[CONTEINER_31]\r\nAVAILABLE_BALANCE=12345\r\n", 12345},
+        {" [ conteiner_31 ] \n available_balance = \"-7\" ", -7},
+        {"[CONTEINER_30]\r\nAVAILABLE_BALANCE=1\r\n[CONTEINER_31]\r\nOTHER=2\r\nAVAILABLE_BALANCE=3\r\n", 3},
+        // Only the first section of the name counts.
+        {"[CONTEINER_31]\r\nOTHER=2\r\n[CONTEINER_31]\r\nAVAILABLE_BALANCE=3\r\n", 0},
+        {"AVAILABLE_BALANCE=5\r\n[CONTEINER_31]\r\n", 0},
+        {"[CONTEINER_31]\r\nAVAILABLE_BALANCE=12a\r\n", 0},
+        {"", 0},
+    };
+    for (const auto& [text, balance] : cases) EXPECT_EQ(ParseGCBalance(text), balance) << text;
+}
+
+// Read through Windows, a balance that someone held open was 0, and the operation a success.
+TEST_F(StoreCards, ABalanceHeldOpenIsReadOnceLetGoAndFailsAsAFileErrorWhenItStaysHeld) {
+    const std::tuple<int, int, int> cases[] = {{30, 2500, 0}, {3, 9000, -2000}};
+    for (const auto& [timeout, heldMs, code] : cases) {
+        SCOPED_TRACE(heldMs);
+        driver.Set("ResponseTimeout", timeout);
+        netcash.Script({.Status = Netcash::Status(kDosApproved),
+                        .Cheque = kDosCheque,
+                        .Balance = "[CONTEINER_31]\r\nAVAILABLE_BALANCE=12345\r\n",
+                        .HeldMs = heldMs,
+                        .Held = "pcnet2c.ini"});
+        EXPECT_EQ(driver.Authorize(12, 1, {{"BonusCard", "#7000123"}}), code);
+        if (code == 0) {
+            EXPECT_DOUBLE_EQ(driver.GetFloat("Sum"), 123.45);
+        }
+        EXPECT_EQ(FileExists(driver.PathAC() + "pcnet2c.ini"), code != 0);
+        netcash.WaitForEnd();
+    }
+    EXPECT_THAT(driver.Description(), StartsWith("Файловая ошибка ("));
 }
 
 // A status file left from an earlier run is not this one's answer: the preparation files it apart, once.

@@ -31,6 +31,7 @@ public:
         // Held open after the program's end by another of ours for this long, sharing what `Share` says.
         int HeldMs = 0;
         std::string Share = "none";
+        std::string Held = "status.txt";
     };
 
     explicit Netcash(std::string folder) : folder_(std::move(folder)) {}
@@ -52,7 +53,7 @@ public:
         put(run.Status, "status.txt");
         put(run.Cheque, "check.txt");
         put(run.Balance, "pcnet2c.ini");
-        if (run.HeldMs) script += "leave status.txt " + std::to_string(run.HeldMs) + ' ' + run.Share + '\n';
+        if (run.HeldMs) script += "leave " + run.Held + ' ' + std::to_string(run.HeldMs) + ' ' + run.Share + '\n';
         if (run.Hangs) {
             script += "wait\n";
             hanging_ = true;

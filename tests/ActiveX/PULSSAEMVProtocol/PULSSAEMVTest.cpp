@@ -6,6 +6,7 @@
 #include "tests/standins/SerialLine.h"
 #include "tests/standins/TcpClient.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 using pulsar::Field;
@@ -226,6 +227,15 @@ TEST_F(PULSSAEMV, RefundsAndCancellationsNameTheEarlierTransaction) {
         EXPECT_EQ(Taken(bank.Exchanges().back().Requests[0]), Request(row.Fields));
         EXPECT_EQ(driver.GetText("ReferenceNumber"), kKey);
     }
+}
+
+TEST_F(PULSSAEMV, TheHostsTimersRunBetweenThePollsAndMeetARunningOperation) {
+    bank.Expect({.Answers = {Approval()}, .PauseMs = 1500});
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] { codes.push_back(driver.Call("OnLineAuthorization")); });
+    EXPECT_EQ(driver.Sale(123.45, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_EQ(bank.Requests(), 1);
 }
 
 TEST_F(PULSSAEMV, AcknowledgementsAndRepeats) {

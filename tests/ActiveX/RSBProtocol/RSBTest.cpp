@@ -1,6 +1,7 @@
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/RSBProtocol/RsbTerminal.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 using namespace rsb;
@@ -134,6 +135,18 @@ TEST_F(RSB, OneResendAfterANAK) {
     EXPECT_EQ(driver.Sale(1, kTestTrack), -1);
     EXPECT_EQ(driver.Description(), "Получен отрицательный ответ");
     EXPECT_THAT(bank.Requests(), SizeIs(4));
+}
+
+TEST_F(RSB, TheHostsTimersRunWhileTheTerminalTakesItsTimeAndMeetARunningOperation) {
+    driver.Set("ResponseTimeout", 10);
+    bank.Script({.Answers = {kApproval}, .AnswerAfterMs = 1500});
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (!bank.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
+    });
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(bank.Requests(), SizeIs(1));
 }
 
 TEST_F(RSB, AWrongCheckByteIsAskedAgainTwice) {

@@ -49,6 +49,8 @@ struct Turn {
     bool Close = false;
     // The connection is cut off as soon as the answers are written, so that the driver's ACK or NAK cannot go out.
     bool Abort = false;
+    // How long the terminal takes over the card before it answers.
+    DWORD AnswerAfterMs = 0;
 };
 
 class Terminal {
@@ -85,6 +87,7 @@ protected:
             line.Write(turn.Acks.substr(i, 1));
             if (i == 0 && turn.Acks[0] == NAK[0]) Record(line.Read(kRequestSize));
         }
+        Sleep(turn.AnswerAfterMs);
         for (const std::string& answer : turn.Answers) {
             line.Write(answer);
             if (turn.Abort) line.Abort();

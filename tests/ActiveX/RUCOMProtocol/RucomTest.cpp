@@ -2,6 +2,7 @@
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/RucomTerminal.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 
@@ -142,6 +143,16 @@ TEST_F(Rucom, OperationsAndTheirCodes) {
     }
     EXPECT_EQ(driver.TrySet("OperationType", 4), -1020);
     EXPECT_THAT(driver.Log(), HasSubstr("SetOperationType(4)"));
+}
+
+TEST_F(Rucom, TheHostsTimersRunWhileTheTerminalSettlesAndMeetARunningOperation) {
+    driver.Set({{"OperationType", kPayment}, {"Sum", 5}});
+    ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] { codes.push_back(driver.Call("OnLineAuthorization")); });
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_EQ(Sent(0xC0), "00");
 }
 
 TEST_F(Rucom, RefundAndCancellationNameTheOriginal) {

@@ -1,6 +1,7 @@
 #include "common/rtl/Text.h"
 #include "tests/standins/Automation.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 
@@ -168,6 +169,15 @@ TEST_F(Rumba, ChargesByCard) {
                 ElementsAre(charge + "-50, '-1', 'Возврат', '')", charge + "-50, '-1', 'Сторно', '')",
                             charge + "50, '1', 'Отмена возврата', '')", charge + "50, '1', '', '')"));
     EXPECT_THAT(hotel.server.Calls(), Contains("Connector.Connect('" + kConnection + "')").Times(1));
+}
+
+TEST_F(Rumba, TheHostsTimersRunWhileTheConnectorSettlesAndMeetARunningOperation) {
+    hotel.Card = CardRecord("950", "1000");
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] { codes.push_back(driver.Call("OnLineAuthorization")); });
+    EXPECT_EQ(driver.Sale(50, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(hotel.ChargesMade(), SizeIs(1));
 }
 
 TEST_F(Rumba, RefusesWhatTheCardDoesNotCover) {

@@ -1,6 +1,7 @@
 // A TRPOS host on the loopback interface. It records the body of each request and answers it from a script.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -32,11 +33,16 @@ public:
 
     int Port() const { return server_.Port(); }
 
+    // How long the host thinks before each reply.
+    std::atomic<DWORD> ReplyAfterMs = 0;
+
 private:
     void Serve(TcpServer::Connection& connection) {
         for (std::string length; (length = connection.Read(2)).size() == 2;) {
             const auto byte = [&](int index) { return static_cast<unsigned char>(length[index]); };
-            connection.Write(Record(connection.Read(byte(0) * 256 + byte(1))));
+            const std::string reply = Record(connection.Read(byte(0) * 256 + byte(1)));
+            Sleep(ReplyAfterMs);
+            connection.Write(reply);
         }
     }
 

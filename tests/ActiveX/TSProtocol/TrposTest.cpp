@@ -3,6 +3,7 @@
 #include "common/rtl/DateTime.h"
 #include "tests/ActiveX/TSProtocol/TrposHost.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 using namespace std::string_literals;
@@ -294,6 +295,18 @@ TEST_F(Trpos, AnUnfinishedTransactionIsCancelledAndTheSaleRepeated) {
     EXPECT_THAT(host.Requests(), ElementsAre(sale(1), cancellation(1), sale(2), sale(3), cancellation(3), sale(4),
                                              cancellation(4), sale(4), cancellation(4), sale(5)));
     ExpectNoSecrets(driver, {Field(10, "0827")});
+}
+
+TEST_F(Trpos, TheHostsTimersRunWhileTheHostThinksAndMeetARunningOperation) {
+    host.ReplyAfterMs = 1500;
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (!host.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
+    });
+    Reply({kYes});
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(host.Requests(), SizeIs(1));
 }
 
 TEST_F(Trpos, DayClose) {

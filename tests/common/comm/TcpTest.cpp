@@ -50,6 +50,44 @@ TEST_F(Tcp, ExchangesBytesOnOneConnectionThroughATimeoutAndAPurge) {
     EXPECT_THAT(log.Text(), testing::Not(testing::AnyOf(HasSubstr("427638"), HasSubstr("34 32 37 36"))));
 }
 
+TEST_F(Tcp, WaitsForDataThroughItsEventWaitUntilDataOrTheServersCloseAndStaysBlocking) {
+    static int waits = 0;
+    device.EventWait = [](HANDLE event, DWORD milliseconds) {
+        ++waits;
+        return WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+    };
+    const TcpServer server([](TcpServer::Connection& client) {
+        client.Read(1);
+        Sleep(200);
+        client.Write("a");
+        client.Read(1);
+        Sleep(200);
+        client.EndWriting();
+        client.Ignore();
+    });
+    Connect(server.Port());
+    EXPECT_FALSE(device.WaitForData(50));
+    EXPECT_EQ(waits, 1);
+
+    device.Write("?");
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(device.WaitForData(30'000));
+    EXPECT_LT(GetTickCount() - start, 10'000u);
+    EXPECT_EQ(waits, 2);
+    // Once there, data takes no wait.
+    EXPECT_TRUE(device.WaitForData(30'000));
+    EXPECT_EQ(waits, 2);
+    EXPECT_EQ(device.Read(1), "a");
+    // A socket left non-blocking would fail at once with 10035.
+    device.SetReadTimeout(50);
+    EXPECT_THAT([&] { device.Read(1); }, SocketFails(StartsWith("10060 "), 0x80041003, true));
+
+    device.Write("?");
+    EXPECT_TRUE(device.WaitForData(30'000));
+    EXPECT_EQ(waits, 3);
+    EXPECT_THAT([&] { device.Read(1); }, SocketFails(HasSubstr("сервер разорвал соединение"), 0x80041001, true));
+}
+
 TEST_F(Tcp, ReadTakesFiveReceiptsAndReadStrGoesOn) {
     static const auto realRecv = recvImport;
     const Replaced byteWise(recvImport, [](SOCKET socket, char* buffer, int, int flags)
