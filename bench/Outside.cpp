@@ -26,37 +26,6 @@
 #include "tests/support/Sandbox.h"
 #include "tests/support/ServicePayments.h"
 
-// The POSLink object's default interface by the numbers of its members, from 7, as far as a sale reaches. Outside
-// the unnamed namespace: there, with no class of this file derived from it, the compiler takes a call for unreachable.
-struct IPosLinkCalls : IDispatch {
-    virtual HRESULT __stdcall Initialize(VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall Unused8() = 0;
-    virtual HRESULT __stdcall Unused9() = 0;
-    virtual HRESULT __stdcall Unused10() = 0;
-    virtual HRESULT __stdcall TerminalIdText(BSTR* value) = 0;
-    virtual HRESULT __stdcall IsBusy(VARIANT_BOOL* value) = 0;
-    virtual HRESULT __stdcall IsDayOpen(VARIANT_BOOL* value) = 0;
-    virtual HRESULT __stdcall OpenDay(VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall CloseDay(VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall Unused16() = 0;
-    virtual HRESULT __stdcall Purchase(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall Refund(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall Unused19() = 0;
-    virtual HRESULT __stdcall Unused20() = 0;
-    virtual HRESULT __stdcall VoidLast(VARIANT_BOOL* result) = 0;
-    virtual HRESULT __stdcall AbortRequest() = 0;
-    virtual HRESULT __stdcall Finish() = 0;
-    virtual HRESULT __stdcall ResultCode(short* value) = 0;
-    virtual HRESULT __stdcall ResultText1(BSTR* value) = 0;
-    virtual HRESULT __stdcall AuthCode(BSTR* value) = 0;
-    virtual HRESULT __stdcall CardTypeCode(BSTR* value) = 0;
-    virtual HRESULT __stdcall ResponseCode(BSTR* value) = 0;
-    virtual HRESULT __stdcall ResultMessage(BSTR* value) = 0;
-    virtual HRESULT __stdcall AmexTerminalId(BSTR* value) = 0;
-    virtual HRESULT __stdcall Unused31() = 0;
-    virtual HRESULT __stdcall ReferenceNumber(BSTR* value) = 0;
-};
-
 namespace {
 
 // The stand-ins that the tests find beside themselves are built among them. Several runs of the benchmark may go on
@@ -277,8 +246,6 @@ private:
     std::optional<AuthLibLibrary> script_;
 };
 
-constexpr CLSID kPosLinkClass{0x26740974, 0x47A0, 0x4D30, {0xAB, 0x06, 0x98, 0xDC, 0x1D, 0x5F, 0xF3, 0x9D}};
-constexpr IID kPosLinkInterface{0x43BB52D1, 0xC509, 0x4E4B, {0xA2, 0x63, 0x99, 0x4D, 0xFD, 0x32, 0xE7, 0x44}};
 constexpr IID kPosLinkEvents{0xE7D09775, 0xE86A, 0x4869, {0xA9, 0xA3, 0x78, 0x7C, 0xA4, 0x31, 0x37, 0x11}};
 
 // Notes the completion of a request, which the object tells as its event 2.
@@ -347,11 +314,11 @@ public:
         for (MSG message; !sink_.Completed && GetMessageA(&message, nullptr, 0, 0);) DispatchMessageA(&message);
         short result = -1;
         TBstr code, reference, authorization, terminal;
-        OleCheck(object_->ResultCode(&result));
-        OleCheck(object_->ResponseCode(code.Put()));
-        OleCheck(object_->ReferenceNumber(reference.Put()));
-        OleCheck(object_->AuthCode(authorization.Put()));
-        OleCheck(object_->TerminalIdText(terminal.Put()));
+        OleCheck(object_->GetResultCode(&result));
+        OleCheck(object_->GetResponseCode(code.Put()));
+        OleCheck(object_->GetReferenceNumber(reference.Put()));
+        OleCheck(object_->GetAuthCode(authorization.Put()));
+        OleCheck(object_->GetTerminalIdText(terminal.Put()));
         OleCheck(object_->Finish());
         if (result != 0) throw std::runtime_error("The object refused");
     }
@@ -362,7 +329,7 @@ private:
     Driver driver_{16};
     PosLinkSink sink_;
     // The floor's, let go before the stand-in.
-    TComPtr<IPosLinkCalls> object_;
+    TComPtr<IPosLinkTable> object_;
     TComPtr<IConnectionPoint> point_;
     DWORD cookie_ = 0;
 };

@@ -10,6 +10,44 @@
 #include <string>
 #include <vector>
 
+constexpr CLSID kPosLinkClass{0x26740974, 0x47A0, 0x4D30, {0xAB, 0x06, 0x98, 0xDC, 0x1D, 0x5F, 0xF3, 0x9D}};
+constexpr IID kPosLinkInterface{0x43BB52D1, 0xC509, 0x4E4B, {0xA2, 0x63, 0x99, 0x4D, 0xFD, 0x32, 0xE7, 0x44}};
+
+// The object's default interface after IDispatch, entry by entry from 7: the stand-in serves it, and the benchmark's
+// floor calls it as the driver does.
+struct IPosLinkTable : IDispatch {
+    virtual HRESULT __stdcall Initialize(VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall Gap8() = 0;
+    virtual HRESULT __stdcall Gap9() = 0;
+    virtual HRESULT __stdcall Gap10() = 0;
+    virtual HRESULT __stdcall GetTerminalIdText(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetIsBusy(VARIANT_BOOL* value) = 0;
+    virtual HRESULT __stdcall GetIsDayOpen(VARIANT_BOOL* value) = 0;
+    virtual HRESULT __stdcall OpenDay(VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall CloseDay(VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall Gap16() = 0;
+    virtual HRESULT __stdcall Purchase(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall Refund(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall Gap19() = 0;
+    virtual HRESULT __stdcall Gap20() = 0;
+    virtual HRESULT __stdcall VoidLast(VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall AbortRequest() = 0;
+    virtual HRESULT __stdcall Finish() = 0;
+    virtual HRESULT __stdcall GetResultCode(short* value) = 0;
+    virtual HRESULT __stdcall GetResultText1(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetAuthCode(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetCardTypeCode(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetResponseCode(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetResultMessage(BSTR* value) = 0;
+    virtual HRESULT __stdcall GetAmexTerminalId(BSTR* value) = 0;
+    virtual HRESULT __stdcall Gap31() = 0;
+    virtual HRESULT __stdcall GetReferenceNumber(BSTR* value) = 0;
+    virtual HRESULT __stdcall AmexPurchase(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
+    virtual HRESULT __stdcall Gap34() = 0;
+    virtual HRESULT __stdcall Gap35() = 0;
+    virtual HRESULT __stdcall AmexRefund(BSTR track, BSTR amount, BSTR currency, LONG zero, VARIANT_BOOL* result) = 0;
+};
+
 class PosLinkObject;
 
 class PosLink {
