@@ -61,7 +61,7 @@ public:
     TValueRow& Strict() requires std::is_integral_v<Value> { return With(strict_, true); }
     // A number in the text outside these limits fails the load with kResultBadSettings and leaves the field as it
     // was; in the registry it counts as one that does not convert.
-    TValueRow& Within(Value least, Value most) requires std::is_same_v<Value, int> {
+    TValueRow& Within(int least, int most) requires std::is_same_v<Value, int> {
         return With(limits_, std::optional(std::pair(least, most)));
     }
 
