@@ -95,6 +95,7 @@ public:
         return driver_.Sale(123.45, kTestTrack);
     }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -170,6 +171,11 @@ const ProtocolData kGPC{
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Газпромбанк\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1,
+                     .Code = -10012,
+                     .Answer = Behaviour::Refuses,
+                     .Arrange = [](Driver&, OutsideSystem& bank) { static_cast<Bank&>(bank).WaitUntilTidy(); }}},
 };
 
 class GPC : public Test {
