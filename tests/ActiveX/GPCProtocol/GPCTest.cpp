@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
@@ -85,16 +86,20 @@ public:
             case Behaviour::IsAbsent: return;
             case Behaviour::StaysSilent: return StaySilent();
             case Behaviour::CutsAnswerShort: return Answer(::Answer().substr(0, 199));
-            case Behaviour::AnswersLate:  // Not among this kind's rows.
             case Behaviour::AnswersGarbage: return Answer(std::string(200, '\xFE'));
+            case Behaviour::AnswersLate:
+                // Its record names the operation by its type and amount alone.
+                lateSum_ = 100;
+                return AnswerLate(::Answer("N", "116 НЕТ СРЕДСТВ"));
         }
     }
 
     int Pay() override {
         WaitUntilTidy();
-        return driver_.Sale(123.45, kTestTrack);
+        return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack);
     }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -154,6 +159,7 @@ private:
 
     std::string ac_;
     Driver& driver_;
+    double lateSum_ = 123.45;
     std::jthread tidying_;
 };
 
@@ -165,11 +171,17 @@ const ProtocolData kGPC{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              {Behaviour::AnswersGarbage, -2000}},
+              {Behaviour::AnswersGarbage, -2000},
+              {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"PINPadProps",
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Газпромбанк\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1,
+                     .Code = -10012,
+                     .Answer = Behaviour::Refuses,
+                     .Arrange = [](Driver&, OutsideSystem& bank) { static_cast<Bank&>(bank).WaitUntilTidy(); }}},
 };
 
 class GPC : public Test {

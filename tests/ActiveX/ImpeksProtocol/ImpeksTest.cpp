@@ -69,6 +69,10 @@ public:
 
     int Pay() override { return driver_->Sale(1234.56, kTestTrack); }
     int MoneyRequests() const override { return requestsBefore_ + (link_ ? link_->Requests : 0); }
+    // The object's calls, and the card number that the cashier was asked to compare.
+    std::string Received() const override { return Joined(link_ ? link_->Calls : std::vector<std::string>{}) + Asked; }
+
+    std::string Asked;
 
     void CheckApproved() override {
         EXPECT_THAT(link_->Calls, ElementsAre("new", "Advise", "Initialize()", "OpenDay()", "Finish()",
@@ -115,6 +119,14 @@ const ProtocolData kData{
               {Behaviour::IsAbsent, -2001, 0},
               {Behaviour::StaysSilent, -5},
               {Behaviour::AnswersGarbage, -10000}},
+    // A refund for which the host read no card asks about none and ends for want of a track, before any request.
+    .WithoutCard =
+        {{.Type = 1,
+          .Code = -1007,
+          .Arrange =
+              [](Driver& driver, OutsideSystem& bank) {
+                  driver.Operator.Expect("Номера совпадают?").ReadText(static_cast<Bank&>(bank).Asked).Press("Да");
+              }}},
 };
 
 class Impexbank : public Test {

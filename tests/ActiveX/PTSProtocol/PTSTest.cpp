@@ -41,6 +41,7 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Payments(); }
+    std::string Received() const override { return Joined(KkmScript::Calls); }
 
     void CheckApproved() override {
         EXPECT_THAT(KkmScript::Calls, ElementsAreArray(::Calls({"PayOperation 32 12345||" + kTestTrack + "|",
@@ -79,6 +80,8 @@ const ProtocolData kData{
                          "PortNumber=2\2PortSpeed=57600\2MasterKey=3\2WorkKey=0A\2IdleMessage=i\2WelcomeMessage1=a\2"
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "Параметры АС \"Платежные терминальные системы\"",
+    // A refund for which the host read no card hands the terminal's library no track.
+    .WithoutCard = {{.Type = 1, .Code = 0, .Answer = Behaviour::Approves}},
 };
 
 class PTS : public Test {

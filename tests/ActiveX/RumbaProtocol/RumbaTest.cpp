@@ -71,6 +71,7 @@ struct Joined : OutsideSystem {
     }
     int Pay() override { return driver.Sale(100, kTestTrack); }
     int MoneyRequests() const override { return hotel.Charges(); }
+    std::string Received() const override { return ::Joined(hotel.server.Calls()); }
 
     void CheckApproved() override {
         EXPECT_THAT(hotel.server.Calls(),
@@ -99,6 +100,8 @@ const ProtocolData kData{
               {Behaviour::AnswersGarbage, -199, 0, 1}},
     .ChangedSettings = {{"DBPath", kConnection}, {"TypeIdentif", "2"}},
     .FormCaption = "Параметры АС \"Румба8 / 1С:Отель\"",
+    // A refund for which the host read no card is posted to none: the hotel system, not the guest before, answers.
+    .WithoutCard = {{.Type = kRefund, .Code = 0, .Answer = Behaviour::Approves}},
 };
 
 class Rumba : public Test {

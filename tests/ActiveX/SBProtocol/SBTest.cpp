@@ -46,6 +46,11 @@ public:
 
     int Pay() override { return driver_.Sale(1234.56, kTestTrack); }
     int MoneyRequests() const override { return Calls.size(); }
+    std::string Received() const override {
+        std::string all;
+        for (const PilotCall& call : Calls) all += call.Export + ' ' + call.Track + ' ' + call.Record + '\n';
+        return all;
+    }
 
     void CheckApproved() override {
         EXPECT_THAT(Calls, ElementsAre(PilotCall{"_card_authorize10", kTestTrack, Record(1, "\x40\xE2\x01")}));
@@ -85,6 +90,8 @@ const ProtocolData kData{
               {Behaviour::AnswersGarbage, -10000}},
     .ChangedSettings = {{"TypeCardReader", "1"}, {"CutSymbol", "AM"}},
     .FormCaption = "Параметры АС \"Сбербанк России\"",
+    // A refund for which the host read no card hands the bank's library no track.
+    .WithoutCard = {{.Type = 1, .Code = 0, .Answer = Behaviour::Approves}},
 };
 
 class Sberbank : public Test {

@@ -75,6 +75,15 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Runs().size(); }
+    // The sale's request, and then the refund's, which the program keeps under a name of its own.
+    std::string Received() const override {
+        std::string all;
+        for (const char* kept : {"request", "refund"}) {
+            if (FileExists(driver_.PathAC() + kept)) all += FileContent(driver_.PathAC() + kept);
+        }
+        return all;
+    }
+    void RefundTaken() { Script("keep stbam.req refund\ncopy answer stbam.res\n", {{"answer", kApproval}}); }
     void RemoveLeftovers() override {
         Stop();
         DeleteFileA((driver_.PathAC() + "stbam.req").c_str());
@@ -122,6 +131,10 @@ const ProtocolData kData{
                          "PortNumber=2\2PortSpeed=1200\2MasterKey=3\2WorkKey=0A\2IdleMessage=I\2WelcomeMessage1=A\2"
                          "WelcomeMessage2=B\2WelcomeMessage3=C\2BINS=4*|1||\0035*|2||\3\2"}},
     .FormCaption = "PIN-пад VeriFone 1000 +/SE",
+    // A refund for which the host read no card hands the bank's program none.
+    .WithoutCard = {{.Type = 1,
+                     .Code = 0,
+                     .Arrange = [](Driver&, OutsideSystem& bank) { static_cast<Bank&>(bank).RefundTaken(); }}},
 };
 
 class Rosbank : public Test {

@@ -45,6 +45,11 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Calls.size(); }
+    std::string Received() const override {
+        std::string all;
+        for (const StsCall& call : Calls) all += call.Export + ' ' + Joined(call.Arguments);
+        return all;
+    }
 
     void CheckApproved() override {
         EXPECT_THAT(Calls, ElementsAre(StsCall{"DLLCARD_AUTH", SaleArguments(driver_.PathAC(), "12345")}));
@@ -111,6 +116,9 @@ const ProtocolData kData{
                          "WelcomeMessage2=b\2WelcomeMessage3=c\2BINS=4*|1||\0035*|2||\3\2"},
                         {"TypeCardReader", "1"}},
     .FormCaption = "Параметры АС \"Системы Технологии Сопровождение\"",
+    // A refund of the sale for which the host read no card hands the centre's library no track.
+    .WithoutCard =
+        {{.Type = 1, .Code = 0, .Answer = Behaviour::Approves, .More = {{"ReferenceNumber", "12345;A1;X;Y;Z"}}}},
 };
 
 class STS : public Test {

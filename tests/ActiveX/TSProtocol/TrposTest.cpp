@@ -64,6 +64,7 @@ public:
 
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
 
     void CheckApproved() override {
         const std::string beforeTrack =
@@ -123,6 +124,10 @@ const ProtocolData kTrpos{
                         {"MerchantID", "42"},
                         {"SummTransmission", "1"}},
     .FormCaption = kFormCaption,
+    // A refund for which the host wrote no track goes out with none, and the host takes it by its reference.
+    .WithoutCard = {{.Type = kRefund,
+                     .Code = 0,
+                     .Arrange = [](Driver&, OutsideSystem& bank) { static_cast<Bank&>(bank).Answer({Frame(kYes)}); }}},
 };
 
 class Trpos : public Test {

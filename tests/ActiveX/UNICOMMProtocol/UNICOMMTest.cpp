@@ -76,6 +76,7 @@ public:
         return code;
     }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -134,6 +135,8 @@ const ProtocolData kUNICOMM{
               {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"TerminalNumber", "77"}},
     .FormCaption = "Параметры АС \"UNICOMM\"",
+    // A refund for which the host read no card goes out with none, and the bank refuses it.
+    .WithoutCard = {{.Type = 1, .Code = -10047, .Answer = Behaviour::Refuses}},
 };
 
 class UNICOMM : public Test {
