@@ -79,6 +79,13 @@ bool Readable(const TcpSocket& socket, int milliseconds) {
     return select(0, &readable, nullptr, nullptr, &wait) > 0;
 }
 
+// Waits until one of the two has something to read, or the time is up.
+void WaitForEither(const TcpSocket& first, const TcpSocket& second, int milliseconds) {
+    fd_set readable{2, {first.Get(), second.Get()}};
+    timeval wait{0, milliseconds * 1000};
+    select(0, &readable, nullptr, nullptr, &wait);
+}
+
 // What has come, up to `count` bytes; it fails once the other side has closed.
 std::string Received(const TcpSocket& socket, size_t count) {
     std::string data(count, '\0');
@@ -424,11 +431,12 @@ public:
     }
 
     // Opens the pad's line and the bridge's port, connects to the server, takes its invitation, sends the request and
-    // takes its acknowledgement. Then, as the driver does, it waits for the answer in polls of 100 ms, and before each
-    // serves one step of the bridge: the server's connection, its message passed to the pad, the pad's answer passed
-    // back. It acknowledges the answer, says EOT, pauses 250 ms and closes.
+    // takes its acknowledgement. Then, as the driver does, it waits for the answer in polls of 100 ms, and serves the
+    // bridge as soon as it has something: the server's connection, its message passed to the pad, the pad's answer
+    // passed back, the pad's line looked at every 10 ms as the driver's event thread does under Wine. It acknowledges
+    // the answer, says EOT, pauses 250 ms and closes.
     void Exchange() override {
-        constexpr int kPollMs = 100, kPolls = 200, kEndPauseMs = 250, kPadMessage = 7;
+        constexpr int kPollMs = 100, kPadPollMs = 10, kLimitMs = 20000, kEndPauseMs = 250, kPadMessage = 7;
         const WaitWindow window(WaitWindow::kGauge);
         const std::string port = Format("\\\\.\\COM%d", pad_.Number());
         const TFileHandle pad(
@@ -453,8 +461,9 @@ public:
         TcpSocket bridge;
         std::string toPad, fromPad, answer;
         size_t length = 3;
-        for (int poll = 0; answer.size() < length; ++poll) {
-            if (poll == kPolls) throw std::runtime_error("No answer");
+        const DWORD startedAt = GetTickCount();
+        while (answer.size() < length) {
+            if (GetTickCount() - startedAt > kLimitMs) throw std::runtime_error("No answer");
             if (!bridge) {
                 if (Readable(listener, 0)) bridge.Reset(accept(listener.Get(), nullptr, nullptr));
             } else if (toPad.size() < kPadMessage) {
@@ -473,7 +482,13 @@ public:
                 fromPad.append(piece, read);
                 if (fromPad.size() == kPadMessage) Send(bridge, fromPad);
             }
-            if (!Readable(server, kPollMs)) continue;
+            const bool padDue = bridge && toPad.size() == kPadMessage && fromPad.size() < kPadMessage;
+            if (fromPad.size() < kPadMessage) {
+                WaitForEither(server, bridge ? bridge : listener, padDue ? kPadPollMs : kPollMs);
+            } else {
+                Readable(server, kPollMs);
+            }
+            if (!Readable(server, 0)) continue;
             answer += Received(server, length - answer.size());
             // Its length follows the first byte, low byte first, and a check of two bytes follows the message.
             if (answer.size() == 3) {
