@@ -1,11 +1,14 @@
 #include "ActiveX/PTSProtocol/untPTSdll.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "ActiveX/PTSProtocol/untPTSMessages.h"
 #include "ActiveX/base/FixedFieldUtils.h"
 #include "ActiveX/base/untErrors.h"
+#include "common/KmxLog.h"
 #include "common/rtl/Text.h"
 
 namespace {
@@ -17,6 +20,9 @@ constexpr std::uint8_t kOpenShift = 1, kCloseShift = 0;
 constexpr std::uint8_t kShiftReport = 0x54;
 constexpr std::uint8_t kFirstLines = 0x81, kNextLines = 0x83;
 constexpr std::uint8_t kSlipToPrint = 128;
+// The answer's status before the payment call: no status that the library gives, so that an answer it never wrote
+// is told from its approval, whose status bytes are both 0.
+constexpr std::uint8_t kUnwritten = 0xFF;
 // A printer line longer than this is cut: the library gives no length.
 constexpr size_t kLongestLine = 1024;
 
@@ -154,14 +160,20 @@ TPTSAnswer TPTSdll::DoOperation(const TPTSOperation& operation, const TPTSLine& 
         request.Reference = texts[3].data();
 
         std::array<TBuffer, 11> fields{};
-        TPTSAnswerRecord record{};
+        TPTSAnswerRecord record{.Status = kUnwritten};
         for (size_t index = 0; index < fields.size(); ++index) record.Texts[index] = fields[index].data();
+        // The call's own result tells nothing: the answer does, once the library has written it.
         const std::uint8_t called = library.PayOperation(&request, &record);
+        LogWriteMode("CAPS_PayOperation: " + std::to_string(called) + ", статус " + std::to_string(record.Status) +
+                     '/' + std::to_string(record.Extended));
+        const bool unwritten = record.Status == kUnwritten && record.Extended == 0 &&
+                               std::ranges::all_of(fields, [](const TBuffer& field) { return field[0] == '\0'; });
+        // The terminal may have charged the card all the same.
+        if (unwritten) {
+            throw std::runtime_error("библиотека не дала ответа на операцию, результат " + std::to_string(called));
+        }
 
         answer.Message = ' ' + Trim(Read(fields[9]));
-        // A call that failed may have left the answer as it was cleared, which reads as an approval: its own status
-        // is the outcome then. A refusal that it wrote says more.
-        if (!Succeeded(called) && record.Extended == 0 && Succeeded(record.Status)) CheckStatus(answer, called, 0);
         if (record.Status == kSlipToPrint) answer.PrintText = PrinterText(library);
         CheckStatus(answer, record.Status, record.Extended);
         answer.ResponseCode = std::to_string(record.Status);

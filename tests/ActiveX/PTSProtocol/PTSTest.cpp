@@ -147,13 +147,29 @@ TEST_F(PTS, RefundsAndCancellations) {
     }
 }
 
-TEST_F(PTS, APaymentCallThatFailsApprovesNothing) {
-    terminal.PayResult = 127;
-    driver.Operator.Expect("Глобальная ошибка (127)").Press("OK");
-    EXPECT_EQ(driver.Sale(1, kTestTrack), -10000);
-    EXPECT_EQ(driver.GetText("ResponseCode"), "127");
-    EXPECT_EQ(driver.GetText("AuthCode"), "");
-    EXPECT_THAT(driver.Slip(), IsEmpty());
+TEST_F(PTS, TheAnswerRecordDecidesNotTheCallsResult) {
+    const std::tuple<std::uint8_t, bool, std::uint8_t, int, const char*> cases[] = {
+        // An approval stands whatever the call gives with it.
+        {1, true, 0, 0, "A1B2C3"},
+        {127, true, 128, 0, "A1B2C3"},
+        // An answer that the library never wrote is no approval, nor a refusal: the terminal may have charged.
+        {0, false, 0, -2001, ""},
+        {128, false, 0, -2001, ""},
+        {127, false, 0, -2001, ""},
+    };
+    for (const auto& [result, writes, status, code, authCode] : cases) {
+        terminal.PayResult = result, terminal.WritesAnswer = writes, terminal.Status = status;
+        terminal.PrinterNext = 0;
+        const std::string unwritten =
+            "Ошибка работы с внешней библиотекой. Обратитесь к администратору (библиотека "
+            "не дала ответа на операцию, результат " +
+            std::to_string(result) + ")";
+        EXPECT_EQ(driver.Sale(1, kTestTrack), code) << int(result) << ' ' << writes;
+        EXPECT_EQ(driver.GetText("AuthCode"), authCode);
+        EXPECT_EQ(driver.GetText("ReferenceNumber"), code == 0 ? "000777" : "");
+        EXPECT_EQ(driver.Slip().empty(), status != 128);
+        EXPECT_EQ(driver.Description(), code != 0 ? unwritten : "Ошибок нет");
+    }
 }
 
 TEST_F(PTS, WithoutItsRegistryKeyTheLineIsTheTerminals) {

@@ -74,7 +74,7 @@ extern "C" __stdcall std::uint8_t PayOperation(OperationRecord* request, AnswerR
     KkmScript& script = *Script();
     script.Calls.push_back("PayOperation " + std::to_string(request->Code) + ' ' + request->Amount + '|' +
                            request->Empty + '|' + request->Track + '|' + request->Reference);
-    if (script.PayResult != 0 && script.PayResult != 128) return script.PayResult;
+    if (!script.WritesAnswer) return script.PayResult;
     answer->Status = script.Status;
     answer->Extended = script.Extended;
     for (const auto& [number, text] : script.Texts) text.copy(answer->Texts[number - 1], kBufferSize);

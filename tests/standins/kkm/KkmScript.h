@@ -25,8 +25,10 @@ struct KkmScript {
     std::map<int, std::string> Texts = {
         {2, "427600******1234"}, {4, "000777"},       {5, "31.12.2009 23:59:07"}, {6, "T-01"}, {7, "EXTRA"},
         {8, "A1B2C3"},           {10, "  ОДОБРЕНО  "}};
-    // CAPS_PayOperation's own result; one that is neither 0 nor 128 leaves the answer record as it was.
-    std::uint8_t PayResult = 0;
+    // CAPS_PayOperation's own result, which says nothing of the answer: ours gives neither 0 nor 128 with it.
+    std::uint8_t PayResult = 0xEE;
+    // Without it, CAPS_PayOperation leaves the answer record as the caller handed it.
+    bool WritesAnswer = true;
     // Each call of CAPS_Printer takes the next; with none left it gives 1 and no lines.
     std::vector<KkmPrinterCall> Printer = {{0,
                                             {"\x0E"
