@@ -138,8 +138,8 @@ private:
     // Clears the line errors that it reports.
     TStatus QueryStatus() const;
 
-    // One ReadFile or WriteFile, in the mode of the port.
-    // `timeout` limits an overlapped operation; a synchronous one has the port's own.
+    // One overlapped ReadFile or WriteFile, waited for through EventWait. `timeout` is our limit, should the port's own
+    // time-out not end it first.
     TTransfer Transfer(auto function, auto* buffer, DWORD size, DWORD timeout);
     std::pair<std::string, TTransfer> Receive(int count, DWORD timeout);
 
