@@ -39,6 +39,18 @@ std::string CurrentFolder() {
     return length > 0 && length < sizeof folder ? folder : "";
 }
 
+// The library finds its own files in the current folder. The host's handlers run between its calls, while we wait,
+// and they must find the host's own, so the folder is the library's only for the length of each call.
+template <class Call>
+auto InFolder(const std::string& folder, Call call) {
+    const std::string previous = CurrentFolder();
+    SetCurrentDirectoryA(folder.c_str());
+    const ScopeExit restore([&] {
+        if (!previous.empty()) SetCurrentDirectoryA(previous.c_str());
+    });
+    return call();
+}
+
 // Field n of a message stands in its entry n - 1; a null entry is an absent field.
 std::string Field(const char* const* message, int number) {
     const char* text = message[number - 1];
@@ -113,7 +125,8 @@ const char* const* TCityNetdll::WaitForAnswer(const TLibrary& library, int timeo
         .Ready = [](int result) { return result <= 0; },
         .Fail = [](int result) { CheckResult(result, "WaitResponse"); },
     };
-    const int result = PollOutside(poll, [&] { return library.WaitResponse(&answer); });
+    const int result =
+        PollOutside(poll, [&] { return InFolder(DllName, [&] { return library.WaitResponse(&answer); }); });
     // Ready without an answer to read is the library's failure too.
     if (!answer) RaiseFailure(result, "WaitResponse");
     return answer;
@@ -123,18 +136,12 @@ TCityNetAnswer TCityNetdll::Exchange(const TCityNetRequest& request) {
     const TLibrary& library = Load();
     const auto wait = TKmxWaitForm::CreateAndShow(TCommonAVI::FindComputer);
     wait->SetMessage(WaitText(request.Operation));
-    // The library finds its own files in the current folder.
-    const std::string oldFolder = CurrentFolder();
-    SetCurrentDirectoryA(DllName.c_str());
-    const ScopeExit restore([&] {
-        if (!oldFolder.empty()) SetCurrentDirectoryA(oldFolder.c_str());
-    });
 
-    const int started = library.Init((DllName + "AuthLibIso.cfg").c_str());
+    const int started = InFolder(DllName, [&] { return library.Init((DllName + "AuthLibIso.cfg").c_str()); });
     if (started != 0 && started != 1 && !request.Silent) CheckResult(started, "InitAuthLibIso");
 
     FillRequest(request);
-    const int sent = library.SendRequest(request_.data());
+    const int sent = InFolder(DllName, [&] { return library.SendRequest(request_.data()); });
     if (sent != 0) {
         if (!request.Silent) CheckResult(sent, "SendReqIso");
         return {"000", std::nullopt};

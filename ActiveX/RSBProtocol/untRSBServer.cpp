@@ -208,6 +208,8 @@ void TRSBRS232::Open() {
     device_.SetParityIndex(settings_.RSBPortParity);
     device_.SetStopBitsIndex(settings_.RSBPortStopBits);
     device_.SetDataBitsIndex(settings_.RSBPortDataBits);
+    // The terminal may take the whole response time-out over the card, and the host's windows must answer meanwhile.
+    device_.EventWait = WaitHandlingMessages;
     device_.Open(false);
 }
 

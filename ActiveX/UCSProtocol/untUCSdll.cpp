@@ -83,7 +83,11 @@ int TUCSDll::Call(char* request, TUCSCommand& answer) {
     TLibrary& library = Load();
     if (request) WaitInterval();
     response_.fill(0);
-    const int result = library.Do(library.Object, request, response_.data(), 0, 0);
+    // The library holds the terminal's state in its object, calls nothing of ours and refuses a call made while another
+    // runs, so a thread of our own may make the call. It blocks for as long as the terminal takes over a packet, the
+    // customer's card and PIN included, and the host's thread handles its messages meanwhile.
+    int result = 0;
+    RunAside([&] { result = library.Do(library.Object, request, response_.data(), 0, 0); });
 
     answer = ReadUCSPacket(std::string_view(response_.data(), response_.size()));
     // The card's details are the one secret that a packet carries.

@@ -148,6 +148,10 @@ void TCommDeviceBase::RaiseNoLink() const {
     RaiseDriverError(kTextNoLink, kErrorNoLink);
 }
 
+bool TCommDeviceBase::WaitPlainly(HANDLE event, DWORD milliseconds) {
+    return WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+}
+
 bool TCommDeviceBase::WaitForEvent(int) {
     Sleep(kWaitRoundTime);
     return false;

@@ -27,6 +27,13 @@ public:
 
     virtual ~TCommDeviceBase();
 
+    // How a device waits for the event of its socket or its port; true when it was signalled. The plain wait suits a
+    // thread of the driver's own. On the host's thread give it one that handles the thread's messages meanwhile, so
+    // that the host's windows keep answering through a long wait for the other end.
+    using TEventWait = bool (*)(HANDLE event, DWORD milliseconds);
+    static bool WaitPlainly(HANDLE event, DWORD milliseconds);
+    TEventWait EventWait = WaitPlainly;
+
     // `count` bytes wait to be read; -1 when the device could not tell.
     std::function<void(int count)> OnDataReceived;
     std::function<void(int, int, int)> OnDeviceEvent;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 
 #include "common/CUErrors.h"
@@ -17,8 +18,9 @@ using enum TCommDeviceCOMOption;
 namespace {
 
 constexpr DWORD kOverlappedTimeout = 1500;
-// The port itself ends an overlapped read at kOverlappedTimeout, with what it has; ours is the limit should it not.
-constexpr DWORD kOverlappedReadTimeout = kOverlappedTimeout + 500;
+// The port itself ends a read or a write at its own time-out, a read with what it has; ours is the limit should it not.
+constexpr DWORD kBeyondThePort = 500;
+constexpr DWORD kOverlappedReadTimeout = kOverlappedTimeout + kBeyondThePort;
 constexpr int kLongestPollPause = 15;
 constexpr int kFlushChunk = 1024;
 constexpr DWORD kPurgeInput = PURGE_RXABORT | PURGE_RXCLEAR;
@@ -55,6 +57,11 @@ std::string DumpOf(const auto& record) {
 
 std::string WriteFailure(DWORD error) {
     return "Ошибка записи в порт: " + SysErrorMessage(error);
+}
+
+// Our limit for a blocking read or write that the port's own time-out ends; a port without one waits for ever.
+DWORD BeyondThePort(DWORD portTimeout) {
+    return portTimeout == 0 ? INFINITE : portTimeout + kBeyondThePort;
 }
 
 // The status of a read that the port's own time-out ended, as the system may report it.
@@ -207,6 +214,8 @@ void TCommDeviceCOM::Open(bool async) {
     RequireClosed();
     // The event thread of a lost port is still trying to reopen it.
     Close();
+    // Either way the port is opened for overlapped work, so that each read and write waits for its end through
+    // EventWait. A blocking one is ended by the port's time-outs, as if the port were opened for it.
     async_ = async;
     OpenPort();
     ScopeExit closeOnFailure([this] { ClosePort(); });
@@ -223,8 +232,8 @@ void TCommDeviceCOM::OpenPort(bool quietFailure) {
     const auto note = [this] { LogWrite(true, true, "Открываем порт " + GetDeviceName()); };
     if (!quietFailure) note();
     const std::string path = "\\\\.\\" + GetDeviceName();
-    port_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                            async_ ? FILE_FLAG_OVERLAPPED : 0, nullptr));
+    port_.Reset(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                            nullptr));
     if (port_ && quietFailure) note();
     if (!port_) {
         const DWORD error = GetLastError();
@@ -281,14 +290,22 @@ TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, 
     TTransfer transfer;
     ioDone_.ResetEvent();
     OVERLAPPED overlapped{.hEvent = ioDone_.Handle()};
-    if (function(port_.Get(), buffer, size, &transfer.Count, async_ ? &overlapped : nullptr)) return transfer;
+    if (function(port_.Get(), buffer, size, &transfer.Count, &overlapped)) return transfer;
     transfer.Error = GetLastError();
     if (transfer.Error != ERROR_IO_PENDING) return transfer;
 
-    // The system uses the buffer and `overlapped` until even a cancelled operation has ended.
-    const bool late = ioDone_.WaitFor(timeout) != TWaitResult::Signaled;
+    // The system uses the buffer and `overlapped` until even a cancelled operation has ended, so the operation is
+    // over before anything leaves here, what the wait throws included.
+    bool late = true;
+    std::exception_ptr waitFailure;
+    try {
+        late = !EventWait(ioDone_.Handle(), timeout);
+    } catch (...) {
+        waitFailure = std::current_exception();
+    }
     if (late) CancelIoEx(port_.Get(), &overlapped);
     const bool completed = GetOverlappedResult(port_.Get(), &overlapped, &transfer.Count, TRUE);
+    if (waitFailure) std::rethrow_exception(waitFailure);
     // A cancelled read may count the bytes that it had taken, but Windows never copies them to the buffer. One that
     // the port's time-out ended with nothing may come back as that time-out.
     if (!completed) {
@@ -298,9 +315,9 @@ TCommDeviceCOM::TTransfer TCommDeviceCOM::Transfer(auto function, auto* buffer, 
     return {.Count = transfer.Count};
 }
 
-std::pair<std::string, TCommDeviceCOM::TTransfer> TCommDeviceCOM::Receive(int count) {
+std::pair<std::string, TCommDeviceCOM::TTransfer> TCommDeviceCOM::Receive(int count, DWORD timeout) {
     std::string data(std::max(count, 0), '\0');
-    const TTransfer transfer = Transfer(ReadFile, data.data(), data.size(), kOverlappedReadTimeout);
+    const TTransfer transfer = Transfer(ReadFile, data.data(), data.size(), timeout);
     data.resize(transfer.Count);
     return {std::move(data), transfer};
 }
@@ -315,12 +332,12 @@ void TCommDeviceCOM::FlushInput() {
     if (!SetCommTimeouts(port_.Get(), &immediate)) return;
     const ScopeExit restore([&] { SetCommTimeouts(port_.Get(), &previous); });
     LogWriteMode("Очистка входного буфера...");
-    while (Receive(kFlushChunk).first.size() == kFlushChunk) continue;
+    while (Receive(kFlushChunk, kOverlappedReadTimeout).first.size() == kFlushChunk) continue;
 }
 
 std::string TCommDeviceCOM::Read(int count) {
     RequireMode(false);
-    const auto [data, transfer] = Receive(count);
+    const auto [data, transfer] = Receive(count, BeyondThePort(ReadTimeout()));
     DWORD lineErrors = 0;
     if (transfer.Error != ERROR_SUCCESS && ClearCommError(port_.Get(), &lineErrors, nullptr) && lineErrors != 0) {
         RaisePortIOError("Ошибка чтения из порта: " + SysErrorMessage(transfer.Error));
@@ -330,7 +347,9 @@ std::string TCommDeviceCOM::Read(int count) {
 
 int TCommDeviceCOM::Write(std::string_view data) {
     RequireMode(false);
-    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), kOverlappedTimeout);
+    // The port's own limit, as UpdateTimeouts gave it.
+    const DWORD portTimeout = WriteTimeout() + LineMs(1) * data.size();
+    const TTransfer transfer = Transfer(WriteFile, data.data(), data.size(), BeyondThePort(portTimeout));
     if (IsPortGone(transfer.Error)) {
         throw EComPortDeviceError(kTextNoLink + (". " + WriteFailure(transfer.Error)), kErrorNoLink);
     }
@@ -341,7 +360,7 @@ int TCommDeviceCOM::Write(std::string_view data) {
 std::optional<std::string> TCommDeviceCOM::ReadAsync(int count) {
     RequireMode(true);
     LogWriteMode(Format("ReadAsync(%d);", count));
-    const auto [data, transfer] = Receive(count);
+    const auto [data, transfer] = Receive(count, kOverlappedReadTimeout);
     if (transfer.TimedOut) return std::nullopt;
     // The port ended a read that nothing reached.
     if (transfer.Error == ERROR_SUCCESS && data.empty() && count > 0) return std::nullopt;

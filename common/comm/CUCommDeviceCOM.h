@@ -80,6 +80,9 @@ public:
     std::string GetDeviceName() const override;
     COMMPROP GetProperties() const override;
 
+    // Each read and write waits for its end through EventWait, in either mode. With the event thread keep the plain
+    // wait: the port's events come through the thread's messages, and a handler that reads would run in the middle of
+    // a read.
     bool IsOpen() const override { return static_cast<bool>(port_); }
     bool IsAsync() const override { return async_; }
     void Open(bool async) override;
@@ -135,10 +138,10 @@ private:
     // Clears the line errors that it reports.
     TStatus QueryStatus() const;
 
-    // One ReadFile or WriteFile, in the mode of the port.
-    // `timeout` limits an overlapped operation; a synchronous one has the port's own.
+    // One overlapped ReadFile or WriteFile, waited for through EventWait. `timeout` is our limit, should the port's own
+    // time-out not end it first.
     TTransfer Transfer(auto function, auto* buffer, DWORD size, DWORD timeout);
-    std::pair<std::string, TTransfer> Receive(int count);
+    std::pair<std::string, TTransfer> Receive(int count, DWORD timeout);
 
     TFileHandle port_;
     bool async_ = false;

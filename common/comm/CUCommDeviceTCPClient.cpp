@@ -149,10 +149,6 @@ int TCommDeviceTCPClient::SelectReadable(int milliseconds) const {
     return select(0, &readable, nullptr, nullptr, &timeout);
 }
 
-bool TCommDeviceTCPClient::WaitPlainly(HANDLE event, DWORD milliseconds) {
-    return WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
-}
-
 int TCommDeviceTCPClient::AwaitReadable(int milliseconds) {
     const TKernelHandle event(WSACreateEvent());
     if (!event || WSAEventSelect(Socket(), event.Get(), FD_READ | FD_CLOSE) != 0) return SOCKET_ERROR;

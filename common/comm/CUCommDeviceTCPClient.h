@@ -37,13 +37,7 @@ public:
     // One receipt of at most `most` bytes, for a caller that has seen data waiting. Throws as Read does.
     std::string ReadSome(int most);
 
-    // How WaitForData waits for the socket's event; true when it was signalled. The plain wait suits a thread of the
-    // driver's own. On the host's thread give it one that handles the thread's messages meanwhile, so that the host's
-    // windows keep answering through a long wait for the server.
-    using TEventWait = bool (*)(HANDLE event, DWORD milliseconds);
-    TEventWait EventWait = WaitPlainly;
-
-    // Whether data, or the server's close, can be read.
+    // Whether data, or the server's close, can be read. It waits for the socket's event through EventWait.
     bool WaitForData(int milliseconds);
     bool WaitForEvent(int milliseconds) override;
 
@@ -56,7 +50,6 @@ private:
     void Connect();
     void Reconnect();
     void UpdateTimeouts();
-    static bool WaitPlainly(HANDLE event, DWORD milliseconds);
     // The result of select().
     int SelectReadable(int milliseconds) const;
     // As select() returns, after a wait through EventWait.

@@ -240,6 +240,27 @@ TEST_F(Citynet, AHostsTimerMeetsARunningOperationWhileTheCentreIsAsked) {
                                              Money(Request("0200", "000000", 5, "T1"), "200")));
 }
 
+TEST_F(Citynet, TheHostsTimersKeepTheHostsOwnFolderWhileTheCentreIsAsked) {
+    ASSERT_EQ(driver.Authorize(0, 1), 0);
+    const auto current = [] {
+        char folder[MAX_PATH] = "";
+        GetCurrentDirectoryA(sizeof folder, folder);
+        return std::string(folder);
+    };
+    const std::string own = current();
+    std::vector<std::string> folders;
+    const HostTimer timer(50, [&] { folders.push_back(current()); });
+    centre.Calls.clear();
+    centre.Exchanges = {{.NotYet = 10}};
+    EXPECT_EQ(driver.Authorize(0, 2), 0);
+    EXPECT_THAT(folders, AllOf(SizeIs(Ge(3u)), Each(own)));
+    // Each of the library's own calls, every poll among them, still finds its folder current.
+    EXPECT_GT(centre.Count("WaitResponseIso"), 10);
+    const std::string libraryFolder = driver.PathAC().substr(0, driver.PathAC().size() - 1);
+    for (const AuthLibCall& call : centre.Calls) EXPECT_EQ(call.Folder, libraryFolder) << call.Export;
+    EXPECT_EQ(current(), own);
+}
+
 TEST_F(Citynet, SilentCentreTimesOut) {
     ASSERT_EQ(driver.Authorize(0, 1), 0);
     driver.Set("ResponseTimeout", 1);

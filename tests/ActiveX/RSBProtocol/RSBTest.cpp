@@ -288,6 +288,22 @@ TEST(RSBSerial, ASaleARefundAndACancellation) {
     EXPECT_EQ(bank.Controls(), ACK + NAK + ACK + ACK);
 }
 
+TEST(RSBSerial, TheHostsTimersRunWhileTheTerminalTakesItsTimeAndMeetARunningOperation) {
+    Driver driver{31};
+    SerialTerminal bank;
+    driver.SetProtocolSettings({{"TcpCom", "1"}, {"PortNumber", std::to_string(bank.Port())}});
+    driver.Set("ResponseTimeout", 10);
+    bank.Script({.Answers = {kApproval}, .AnswerAfterMs = 1500});
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (!bank.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
+    });
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(bank.Requests(), SizeIs(1));
+    EXPECT_EQ(bank.Controls(), ACK);
+}
+
 TEST(RSBSerial, APortThatCannotBeOpenedGivesTheDevicesError) {
     Driver driver{31};
     driver.SetProtocolSettings({{"TcpCom", "1"}, {"PortNumber", "32"}});

@@ -169,15 +169,16 @@ TEST_F(Ucs, CancellationThatTheTerminalRefusesIsCancelledOnTheTerminalOnly) {
     EXPECT_THAT(driver.Log(), HasSubstr("Need wait 1"));
 }
 
-TEST_F(Ucs, TheHostsTimersRunBetweenTheTerminalsAnswersAndMeetARunningOperation) {
+TEST_F(Ucs, TheHostsTimersRunWhileTheTerminalTakesItsTimeOverEachPacketAndMeetARunningOperation) {
     Answer(terminal, "10", {{{"5MВСТАВЬТЕ КАРТУ", "5MВВЕДИТЕ ПИН", "5MСВЯЗЬ", Line("ЧЕК"), Approval()}}});
-    terminal.CallMs = 200;
+    terminal.CallMs = 300;
     std::vector<int> codes;
     const HostTimer timer(50, [&] {
-        if (Commands(terminal).back() == "10") codes.push_back(driver.Call("OnLineAuthorization"));
+        if (terminal.Calling) codes.push_back(driver.Call("OnLineAuthorization"));
     });
     EXPECT_EQ(driver.Authorize(0, 1), 0);
-    EXPECT_THAT(codes, AllOf(SizeIs(Ge(3u)), Each(-10)));
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(Commands(terminal), ElementsAre("30", "10"));
 }
 
 TEST_F(Ucs, AnswerPacketErrors) {

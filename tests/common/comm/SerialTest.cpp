@@ -112,6 +112,27 @@ TEST_F(Serial, ExchangesBytesWithinItsTimeouts) {
     EXPECT_THAT([&] { port.ReadAsync(1); }, Fails("Internal: Not supported in SYNC mode", 0x800410C7));
 }
 
+TEST_F(Serial, ABlockingReadWaitsThroughItsEventWaitAndEndsBeforeAFailureOfTheWaitLeaves) {
+    static int waits;
+    static bool failing;
+    port.EventWait = [](HANDLE event, DWORD milliseconds) {
+        ++waits;
+        if (failing) throw std::runtime_error("a handler of the host's failed");
+        return WaitForSingleObject(event, milliseconds) == WAIT_OBJECT_0;
+    };
+    port.Open(false);
+    port.WriteExact(kCard);
+    EXPECT_EQ(port.ReadStr(16), kCard);
+    EXPECT_GT(waits, 0);
+
+    failing = true;
+    EXPECT_THROW(port.Read(1), std::runtime_error);
+    failing = false;
+    // Nothing of the read is left pending: what comes next is read by the next read.
+    port.WriteExact("z");
+    EXPECT_EQ(port.ReadStr(1), "z");
+}
+
 TEST_F(Serial, DropsItsInputInBothModesAndKeepsItsTimeouts) {
     for (const bool async : {false, true}) {
         port.Open(async);

@@ -66,6 +66,7 @@ extern "C" int __stdcall SendReqIso(const char* const* request) {
 }
 
 extern "C" int __stdcall WaitResponseIso(const char* const** reference) {
+    Record({.Export = "WaitResponseIso"});
     const AuthLibExchange& exchange = Current(false);
     AuthLibScript* script = Script();
     if (script && script->Waits++ < exchange.NotYet) return 6;

@@ -49,6 +49,11 @@ extern "C" int eftp_do(void* handle, const char* request, char* response, int, i
         ++script->CallsWithoutObject;
         return 1;
     }
+    script->Calling = true;
+    struct Over {
+        UcsScript& script;
+        ~Over() { script.Calling = false; }
+    } over{*script};
     if (script->CallMs) Sleep(script->CallMs);
     if (request) {
         script->Requests.push_back(request);

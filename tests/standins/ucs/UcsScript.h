@@ -2,6 +2,7 @@
 // the export CurrentUcsScript; in a program without one it answers nothing and ends each exchange with result 9.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct UcsScript {
     bool CreateFails = false;
     // How long each call takes, as with a terminal that waits for the customer.
     unsigned CallMs = 0;
+    // True for the length of each call. The library may be called on another thread than the test's, whose timers
+    // read this meanwhile: they must leave the rest alone until the call is over.
+    std::atomic<bool> Calling = false;
 
     std::vector<std::string> Requests;  // As they came, up to their NUL.
     std::vector<std::string> Creates;   // The configuration paths.
