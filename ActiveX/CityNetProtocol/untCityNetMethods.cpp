@@ -45,7 +45,6 @@ void TCityNetMethods::ApplySettings() {
 
 void TCityNetMethods::PrepareOnLineAuthorization() {
     BeginPreparation(kTransTypes);
-    TerminalID = settings_.TerminalID;
     CheckPathAC();
     dll_.SetDllName(PathAC);
     if (shift_.value().Value() == 0) {

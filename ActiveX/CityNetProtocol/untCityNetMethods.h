@@ -20,6 +20,10 @@ protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
+    // A cancellation undoes the operation whose answer gave the reference, by default the last one.
+    bool TakesLastAnswerReference() const override { return IsCardCancellation(OperationType); }
+    // The terminal of every exchange, the shift's too.
+    void FillFromSettings() override { TerminalID = settings_.TerminalID; }
     const TCardJournal& JournalLayout() const override;
     const TCardTotals& TotalsLayout() const override;
     void EndSystemReport() override;

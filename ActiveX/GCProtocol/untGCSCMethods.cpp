@@ -117,6 +117,12 @@ void TGCSCMethods::PrepareOnLineAuthorization() {
     if (OperationType == ActivateWithSum || OperationType == Prepayment) SumWareCode = settings_.WareCode;
 }
 
+void TGCSCMethods::CheckInputs() const {
+    // Points are paid and accrued by the card entry's reference, without which the centre would take the receipt
+    // for no entry at all.
+    if (NeedReferenceNumber && ReferenceNumber.empty()) throw EErrorDrvProperty(kResultBadReferenceNumber);
+}
+
 TGCRequest TGCSCMethods::Request() const {
     TGCRequest request{.Code = static_cast<int>(TransType), .Amount = GetSum(), .AddParam = settings_.AddParam};
     // Any reader but the till's reads the card itself.

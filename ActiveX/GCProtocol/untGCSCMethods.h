@@ -15,6 +15,7 @@ public:
     TCardFields CardFields() const override { return {.Barcode = true}; }
 
 protected:
+    void CheckInputs() const override;
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;

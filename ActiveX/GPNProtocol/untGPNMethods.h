@@ -19,6 +19,8 @@ protected:
     void DoOnLineAuthorization() override;
     void CreateSlip(int resultCode) override;
     int ResponseCodeToResult(const std::string& responseCode) const override;
+    // A cancellation undoes the operation whose answer gave the reference, by default the last one.
+    bool TakesLastAnswerReference() const override { return IsCardCancellation(OperationType); }
     const TCardJournal& JournalLayout() const override { return kSaleRefundJournal; }
     void BeginSystemReport() override;
     void AddToSystemReport() override;

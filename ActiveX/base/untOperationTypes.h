@@ -29,6 +29,11 @@ enum class TOperationType {
     LinkCard = 22,
 };
 
+// The two card operations that undo an earlier one.
+constexpr bool IsCardCancellation(TOperationType type) {
+    return type == TOperationType::CancelPayment || type == TOperationType::CancelRefund;
+}
+
 // Empty for a number that names no operation.
 std::string OperationTypeName(TOperationType type);
 

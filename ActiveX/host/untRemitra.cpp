@@ -195,7 +195,7 @@ public:
     STDMETHODIMP get_ReferenceNumber(BSTR* v) override { return Read(v, &M::ReferenceNumber); }
     STDMETHODIMP put_ReferenceNumber(BSTR v) override { return Write(v, &M::SetReferenceNumber, "ReferenceNumber"); }
     STDMETHODIMP get_SlipNumber(LONG* v) override { return Read(v, &M::SlipNumber); }
-    STDMETHODIMP put_SlipNumber(LONG v) override { return Write(v, &M::SlipNumber, "SlipNumber"); }
+    STDMETHODIMP put_SlipNumber(LONG v) override { return Write(v, &M::SetSlipNumber, "SlipNumber"); }
     STDMETHODIMP get_ReportType(LONG* v) override { return Read(v, &M::ReportType); }
     STDMETHODIMP put_ReportType(LONG v) override { return Write(v, &M::SetReportType, "ReportType"); }
     STDMETHODIMP get_RepTransDate(BSTR* v) override { return Read(v, &M::RepTransDate); }

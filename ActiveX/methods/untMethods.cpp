@@ -36,10 +36,6 @@ TAuthorizationType Choose(const std::vector<TSelectItem>& items, std::string_vie
     return static_cast<TAuthorizationType>(*id);
 }
 
-bool IsCancellation(TOperationType type) {
-    return type == TOperationType::CancelPayment || type == TOperationType::CancelRefund;
-}
-
 }  // namespace
 
 std::string DeviceKey(unsigned deviceNumber) {
@@ -64,6 +60,7 @@ void TMethods::PrepareOnLineAuthorization() {
     AuthState = TAuthState::Idle;
     preparedOperation_ = OperationType;
     ForgetEarlierAnswer();
+    FillFromSettings();
     if (!SettingsApplied) {
         ApplySettings();
         // Until a setting changes again: some protocols register with their system or pause as they apply.
@@ -81,10 +78,21 @@ void TMethods::RunOperation() {
     const ScopeExit done([this] { running_ = false; });
 
     if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
-    // What the host writes counts for one operation. The second call of a payment in two calls is the same operation
-    // as its first, and finds the first call's inputs as they were.
-    const ScopeExit inputsUsed([this] { Written = {}; });
-    if (AuthState == TAuthState::Prepared) ForgetUnwrittenInputs();
+    // What the host writes counts for one operation. A call refused before the exchange (a track that cannot be split,
+    // a missing reference) leaves the operation prepared, and the call that the host makes again finds what it wrote
+    // as it was. The second call of a payment in two calls is the same operation as its first, and finds the first
+    // call's inputs as they were; a host that prepares another operation instead writes that one's anew.
+    bool exchanged = false;
+    bool approved = false;
+    const ScopeExit ended([&] {
+        if (!exchanged) return;
+        Written = {};
+        if (AuthState != TAuthState::Checked) lastAnswerReference_ = approved ? ReferenceNumber : std::string();
+    });
+    if (AuthState == TAuthState::Prepared) {
+        ForgetUnwrittenInputs();
+        CheckInputs();
+    }
     if (IsReaderEntry(AuthorizationType)) {
         const TTrack2 track = SplitTrack2(DataTrack2);
         CardNumber = track.CardNumber;
@@ -92,10 +100,12 @@ void TMethods::RunOperation() {
     }
 
     ScopeExit endPreparedState([this] { ClearAuthState(); });
+    exchanged = true;
     try {
         ResetOperation();
         DoOnLineAuthorization();
         CreateSlip(kResultOk);
+        approved = true;
         endPreparedState.Dismiss();
     } catch (const EErrorDrv& error) {
         if (!(error.Flags & kErrorPrintSlip)) throw;
@@ -113,22 +123,37 @@ void TMethods::RunOperation() {
 void TMethods::ForgetUnwrittenInputs() {
     // Nothing clears the host's inputs after an operation, so one that the host wrote nothing for would go out with
     // the previous customer's card, barcode or account. A cancellation may go by the card of the operation that it
-    // cancels, but by no reference number other than the one written for it: an earlier answer's would cancel
-    // another sale.
-    const bool cancellation = IsCancellation(OperationType) && IsCancellation(preparedOperation_);
-    if (!Written.Track && !cancellation) {
-        DataTracks.clear();
-        DataTrack2.clear();
+    // cancels; by a reference, only where its protocol takes the last answer's.
+    const std::string reference = Written.ReferenceNumber ? ReferenceNumber : UnwrittenReference();
+    if (TakesLastAnswerReference() && reference.empty()) throw EErrorDrvProperty(kResultBadReferenceNumber);
+
+    // Emptied through the setters, so that a protocol refuses an input that is missing as it refuses one written
+    // empty; these are no writes of the host's.
+    const TWritten written = Written;
+    const ScopeExit asWritten([&] { Written = written; });
+    const bool cancellation = IsCardCancellation(OperationType) && IsCardCancellation(preparedOperation_);
+    const bool cardKept = cancellation && !written.CardNumber;
+    if (!written.Track && !cancellation) SetDataTracks({});
+    if (!cardKept && !written.CardNumber) SetCardNumber({});
+    // An expiry is its card's: another card, or none, takes none of an earlier one.
+    if (!cardKept && !(written.CardNumber && written.CardExpDate)) CardExpDate = DateToStr({});
+    if (!written.Barcode) SetBarcode({});
+    if (!written.Account) SetAccount({});
+    if (written.ReferenceNumber) return;
+    if (reference.empty()) {
+        SetReferenceNumber({});
+    } else {
+        ReferenceNumber = reference;
     }
-    if (!Written.CardNumber && !cancellation) CardNumber.clear();
-    if (!Written.Barcode) Barcode.clear();
-    if (!Written.Account) Account.clear();
-    if (!Written.ReferenceNumber) ReferenceNumber.clear();
+}
+
+std::string TMethods::UnwrittenReference() const {
+    return TakesLastAnswerReference() ? lastAnswerReference_ : std::string();
 }
 
 void TMethods::ForgetEarlierAnswer() {
-    // Whatever becomes of this operation, the host must read its answer or nothing, never the one before. What the
-    // protocol fills from its settings as it prepares comes after this.
+    // Whatever becomes of this operation, the host must read its answer or nothing, never the one before, also where
+    // a step of the preparation refuses it. What the protocol fills from its settings comes after this.
     AuthCode.clear();
     ResponseCode.clear();
     CardType.clear();
@@ -138,10 +163,21 @@ void TMethods::ForgetEarlierAnswer() {
     MerchEngName.clear();
     MessageType.clear();
     TransID = MsgNumber = 0;
+    TransDate = DateToStr({});
+    TransTime = TimeToStr({});
     AdditionalText.clear();
     Bonus = Discount = 0;
-    // Also a cancellation's input, but only as the host writes it for this operation.
-    if (!Written.ReferenceNumber) ReferenceNumber.clear();
+    ServiceOperator.clear();
+    Mask.clear();
+    SumWareCode.clear();
+    CommissionWareCode.clear();
+    // The operations that take ServicePayID are given it by the host; any other may answer with one.
+    if (OperationType != TOperationType::ConfirmServicePayment) ServicePayID.clear();
+    // These are also inputs, but only as the host writes them for this operation.
+    if (!Written.SlipNumber) SlipNumber = 0;
+    if (!Written.ReferenceNumber) ReferenceNumber = UnwrittenReference();
+    // An open report's lines are its own, and the approval's slip went when the report began.
+    if (ReportState == TReportState::Closed) Slip.Clear();
 }
 
 void TMethods::ResetOperation() {

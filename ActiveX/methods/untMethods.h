@@ -56,6 +56,15 @@ protected:
     virtual void PrepareProtocolForm(TfrmProtocolProp&) {}
     // Runs in every preparation.
     virtual void ClearBonusCard() { BonusCard.clear(); }
+    // Fills the answer fields that the protocol gives from its settings. Every preparation runs it as soon as it has
+    // emptied the answer before, so that they stand whichever later step refuses the preparation.
+    virtual void FillFromSettings() {}
+    // Where the operation that OperationType names goes by the reference of the last operation's answer when the
+    // host writes none for it, as a cancellation of the sale just made may.
+    virtual bool TakesLastAnswerReference() const { return false; }
+    // Refuses inputs that the operation cannot go out with. It runs before anything is sent, once the inputs that
+    // were not written are emptied, and a refusal leaves the operation prepared for the host to write them.
+    virtual void CheckInputs() const {}
     void ResetOperation();
     // Sets TransDate and TransTime to the present moment.
     void StampTransaction();
@@ -104,8 +113,12 @@ private:
     void ForgetEarlierAnswer();
     // Empties the card data, barcode, account and reference number that the host has not written for this operation.
     void ForgetUnwrittenInputs();
+    // The reference that this operation goes by where the host wrote none.
+    std::string UnwrittenReference() const;
 
     unsigned settingsKeyNumber_;
     bool running_ = false;
     TOperationType preparedOperation_ = TOperationType::Payment;
+    // What the last operation that ended answered as its reference; empty after a failure.
+    std::string lastAnswerReference_;
 };

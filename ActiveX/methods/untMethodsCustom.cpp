@@ -35,6 +35,7 @@ void TCustomMethods::SetCardNumber(const std::string& number) {
 void TCustomMethods::SetCardExpDate(const std::string& date) {
     Require(TryStrToDate(date).has_value(), kResultBadCardExpDate);
     CardExpDate = date;
+    Written.CardExpDate = true;
 }
 
 void TCustomMethods::SetDataTracks(const std::string& tracks) {
@@ -62,6 +63,11 @@ void TCustomMethods::SetAccount(const std::string& account) {
 void TCustomMethods::SetBarcode(const std::string& barcode) {
     Barcode = barcode;
     Written.Barcode = true;
+}
+
+void TCustomMethods::SetSlipNumber(int number) {
+    SlipNumber = number;
+    Written.SlipNumber = true;
 }
 
 void TCustomMethods::SetTerminalNumber(int number) {

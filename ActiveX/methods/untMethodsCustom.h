@@ -39,6 +39,7 @@ public:
     virtual void SetReferenceNumber(const std::string& number);
     virtual void SetAccount(const std::string& account);
     virtual void SetBarcode(const std::string& barcode);
+    void SetSlipNumber(int number);
     virtual void SetECRReceiptNumber(int number) { ECRReceiptNumber = number; }
     void SetECRSessionNumber(int number);
 
@@ -188,9 +189,11 @@ protected:
     struct TWritten {
         bool Track = false;  // DataTracks or DataTrack2
         bool CardNumber = false;
+        bool CardExpDate = false;  // Counts only beside the CardNumber that it belongs to.
         bool Barcode = false;
         bool Account = false;
         bool ReferenceNumber = false;
+        bool SlipNumber = false;
     } Written;
 
     // SetOperationType for a protocol that knows these.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "common/KmxHex.h"
 #include "common/KmxStrUtils.h"
@@ -208,6 +209,18 @@ TEST_P(EarlierOperationTable, SendsNoCardOfTheOperationBefore) {
     }
 }
 
+namespace {
+
+// The slip's lines with their dates and times left out, which two operations may share by the clock alone.
+std::vector<std::string> SlipLines(const Driver& driver) {
+    static const std::regex moment(R"(\d{1,2}[./]\d{1,2}[./]\d{2,4}|\d{1,2}:\d{2}(:\d{2})?)");
+    std::vector<std::string> lines;
+    for (const std::string& line : driver.Slip()) lines.push_back(std::regex_replace(line, moment, "#"));
+    return lines;
+}
+
+}  // namespace
+
 TEST_P(EarlierOperationTable, ShowsNoAnswerOfTheOperationBefore) {
     const ProtocolData& data = GetParam();
     // Best an outside system that gives no answer at all, so that whatever the host reads can only be left from before.
@@ -224,7 +237,7 @@ TEST_P(EarlierOperationTable, ShowsNoAnswerOfTheOperationBefore) {
         static constexpr const char* kAnswerFields[] = {
             "AuthCode",     "ResponseCode",   "ReferenceNumber", "TerminalID",  "CardType",
             "MerchNumber",  "TransID",        "MsgNumber",       "MessageType", "MerchCategoryCode",
-            "MerchEngName", "AdditionalText", "Bonus",           "Discount",
+            "MerchEngName", "AdditionalText", "Bonus",           "Discount",    "SlipNumber",
         };
         std::map<std::string, std::string> fields;
         for (const char* field : kAnswerFields) fields[field] = driver.GetText(field);
@@ -234,14 +247,53 @@ TEST_P(EarlierOperationTable, ShowsNoAnswerOfTheOperationBefore) {
     // What the failure shows with no operation before it is its own: the protocol's settings, or its first call's.
     Play(driver, outside, *failure);
     const auto alone = answer();
+    const auto aloneSlip = SlipLines(driver);
     outside.RemoveLeftovers();
     Play(driver, outside, data.Cases.front());
     const auto approved = answer();
+    const auto approvedSlip = SlipLines(driver);
     Play(driver, outside, *failure);
     const auto after = answer();
     for (const auto& [field, value] : approved) {
         if (value.empty() || value == "0" || after.at(field) == alone.at(field)) continue;
         EXPECT_NE(after.at(field), value) << field << " is the approval's";
     }
+    // A line of the failure's slip that the failure alone does not print is not the approval's either.
+    for (const std::string& line : SlipLines(driver)) {
+        if (std::ranges::count(aloneSlip, line) || !std::ranges::count(approvedSlip, line)) continue;
+        ADD_FAILURE() << "The failure's slip shows the approval's line \"" << line << '"';
+    }
     outside.RemoveLeftovers();
+}
+
+TEST_P(EarlierOperationTable, CancelsTheOperationJustMadeByItsReference) {
+    const ProtocolData& data = GetParam();
+    if (data.CancelByLastAnswer.empty()) GTEST_SKIP() << "No cancellation here goes by the last answer's reference";
+    const auto refusal = std::ranges::find(data.Cases, Behaviour::Refuses, &FailureCase::Does);
+    ASSERT_NE(refusal, data.Cases.end());
+    JoinedDriver joined(data);
+    Driver& driver = joined.Host();
+    OutsideSystem& outside = joined.Outside();
+
+    for (const LastAnswerCancellation& cancellation : data.CancelByLastAnswer) {
+        SCOPED_TRACE(cancellation.Type);
+        // The host follows the flags and writes no reference.
+        Play(driver, outside, data.Cases.front());
+        const std::string reference = driver.GetText("ReferenceNumber");
+        ASSERT_THAT(reference, Not(IsEmpty()));
+        const size_t before = outside.Received().size();
+        outside.Arrange(Behaviour::Approves);
+        EXPECT_EQ(driver.Authorize(cancellation.Type, cancellation.Sum), 0) << driver.Description();
+        EXPECT_THAT(outside.Received().substr(before), HasSubstr(reference))
+            << "The cancellation did not name the sale";
+
+        // A refused payment leaves nothing to cancel, and a cancellation by no reference might undo another.
+        Play(driver, outside, *refusal);
+        outside.RemoveLeftovers();
+        const int requests = outside.MoneyRequests();
+        outside.Arrange(Behaviour::Approves);
+        EXPECT_EQ(driver.Authorize(cancellation.Type, cancellation.Sum), -1012);
+        EXPECT_EQ(outside.MoneyRequests(), requests) << "A cancellation without a reference went out";
+        driver.Operator.Verify();
+    }
 }

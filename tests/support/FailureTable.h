@@ -79,6 +79,12 @@ struct CardlessOperation {
     double Sum = 1;
 };
 
+// A cancellation that goes by the reference of the last operation's answer where the host writes none.
+struct LastAnswerCancellation {
+    int Type;
+    double Sum = 1;
+};
+
 struct FailureCase {
     Behaviour Does;
     int Code;
@@ -113,6 +119,10 @@ struct ProtocolData {
     std::vector<std::string> PaidWith;
     // In place of Pay() before each of those, where Pay() takes no card data: an operation whose More gives some.
     std::optional<CardlessOperation> WithCard;
+
+    // The cancellations that take the reference of the last answer where the host writes none. Each is made right
+    // after an approved Pay(), which the stand-in's Received() shows the reference of, and after a refused one.
+    std::vector<LastAnswerCancellation> CancelByLastAnswer;
 };
 
 // A protocol's driver with its stand-in, each made in the order that the protocol needs.

@@ -203,6 +203,25 @@ TEST_F(ABG, RefundsAndCancellations) {
     }
 }
 
+// A track that cannot be read leaves the cancellation prepared, and the card swiped again goes with the reference that
+// was written for this operation.
+TEST_F(ABG, ASecondSwipeGoesWithTheReferenceWrittenForTheOperation) {
+    bank.Answer(Answer());
+    driver.Set({{"OperationType", 2}, {"Sum", 9999999999.99}});
+    ASSERT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);
+    driver.Set({{"ReferenceNumber", kKey}, {"DataTrack2", kTestCard + "=27x8"}});
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), -199);
+    driver.Set("DataTrack2", kTestTrack);
+    ASSERT_EQ(driver.Call("OnLineAuthorization"), 0);
+    EXPECT_EQ(bank.Requests().back(), Request({{2, "0042"},
+                                               {6, "R"},
+                                               {30, kTestTrack},
+                                               {70, "999999999999"},
+                                               {82, "050324140509"},
+                                               {94, "9"},
+                                               {97, "A1B2C3"}}));
+}
+
 TEST_F(ABG, ACancellationOfUnknownKindNeverGoesOut) {
     driver.SetProtocolSettings({{"CancelTrans", "2"}});
     EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), 0);

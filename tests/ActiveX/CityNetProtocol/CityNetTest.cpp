@@ -59,6 +59,14 @@ public:
         return code;
     }
     int MoneyRequests() const override { return std::ranges::count_if(Requests(), MovesMoney); }
+    std::string Received() const override {
+        std::string received;
+        for (const AuthLibMessage& request : Requests()) {
+            for (const auto& [field, value] : request) received += value + ' ';
+            received += '\n';
+        }
+        return received;
+    }
 
     void CheckApproved() override {
         EXPECT_THAT(Requests(),
@@ -113,6 +121,7 @@ const ProtocolData kData{
               {Behaviour::AnswersGarbage, -10000}},
     .ChangedSettings = {{"TerminalID", "T7654321"}},
     .FormCaption = "Параметры АС \"Ситинет\"",
+    .CancelByLastAnswer = {{2}, {3}},
 };
 
 class Citynet : public Test {
@@ -152,6 +161,19 @@ TEST_F(Citynet, ShiftOpensBeforeTheFirstOperationAfterAClose) {
                 ElementsAre(Request("0800", "911000", 3, "T1"), Money(Request("0200", "000000", 4, "T1"), "100"),
                             Money(Request("0200", "000000", 5, "T1"), "200"), Request("0800", "912000", 6, "T1"),
                             Request("0800", "911000", 8, "T1"), Money(Request("0200", "000000", 9, "T1"), "300")));
+}
+
+// The terminal comes from the settings, whichever step refuses a preparation, and the shift's close goes with it.
+TEST_F(Citynet, ARefusedPreparationLeavesTheTerminalOfTheShiftClose) {
+    ASSERT_EQ(driver.Authorize(0, 1), 0);
+    driver.Set("ReportType", 0);
+    ASSERT_EQ(driver.Call("BeginReport"), 0);
+    EXPECT_EQ(driver.Call("PrepareOnLineAuthorization"), -10);
+    EXPECT_EQ(driver.GetText("TerminalID"), "T1");
+    centre.Exchanges = {{.Answer = {{38, "000"}}}};
+    EXPECT_EQ(driver.Call("EndReport"), 0);
+    EXPECT_EQ(centre.Requests().back().at(0), "0800");
+    EXPECT_EQ(centre.Requests().back().at(40), "T1");
 }
 
 TEST_F(Citynet, FailedOpeningIsSilentAndLeavesTheOperationsFieldsAlone) {

@@ -145,7 +145,8 @@ const ProtocolData kData{
     .FormCaption = "Параметры АС \"E-PORT: Прием платежей\"",
     .ValidFormValues = {{"Используемые URL:", "https://c.invalid/cp/fe\r\n"}},
     // The service, not the driver, judges a payment without a number; none from before goes out.
-    .WithoutCard = {{.Type = kServicePayment, .Code = 0, .Answer = Behaviour::Approves, .Sum = 101}},
+    // Refused as an empty account written for it would be.
+    .WithoutCard = {{.Type = kServicePayment, .Code = -1033, .Sum = 101}},
     .PaidWith = {kTestAccount},
 };
 
@@ -264,6 +265,9 @@ TEST_F(EPort, WhatCannotBeSentFailsBeforeAnyRequest) {
         EXPECT_EQ(driver.Description(), "Введен пустой URL");
     }
     EXPECT_EQ(driver.TrySet("Account", ""), -1033);
+    EXPECT_EQ(driver.Description(), "Пустое значение в поле Account");
+    // Nor is an account that the host did not write for this payment.
+    EXPECT_EQ(driver.Authorize(kServicePayment, 101), -1033);
     EXPECT_EQ(driver.Description(), "Пустое значение в поле Account");
     EXPECT_THAT(service.Requests(), IsEmpty());
 }

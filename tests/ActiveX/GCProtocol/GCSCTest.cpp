@@ -147,15 +147,24 @@ TEST_F(StoreCards, BonusCardEntryThenBonusPaymentWithItsReceipt) {
 
 TEST_F(StoreCards, BonusAccrualHandsOverItsPaymentsByKind) {
     const char* payments = "-1;100\r\n5;50,5\r\n12;10;783\r\n12;3\r\n7;1\r\n101;2\r\n-3;4\r\n12;0;783\r\n5;0";
-    EXPECT_EQ(driver.Authorize(14, 10, {{"BonusCard", "#7000123"}, {"PaymentsData", payments}}), 0);
-    EXPECT_THAT(netcash.Arguments(), ElementsAre("netcash.cfg", "10.00", "-m", "784", "-i1", "7000123", "-cid", "0"));
+    const Driver::Properties card{{"BonusCard", "#7000123"}, {"ReferenceNumber", "E1"}};
+    EXPECT_EQ(driver.Authorize(14, 10, {card[0], card[1], {"PaymentsData", payments}}), 0);
+    EXPECT_THAT(netcash.Arguments(),
+                ElementsAre("netcash.cfg", "10.00", "-m", "784", "-i1", "7000123", "-guid", "E1", "-cid", "0"));
     EXPECT_EQ(netcash.Seen("c2pcnet.ini"), "[PARAMETERS]\r\nPAYMENTS_FILE = " + driver.PathAC() + "payments.txt\r\n");
     EXPECT_EQ(netcash.Seen("cheque.txt"), std::nullopt);
     EXPECT_EQ(netcash.Seen("payments.txt"), "N;1000\r\nC;10000\r\nI;100\r\nZ;5050\r\nG;300\r\nO;600\r\n");
 
-    // A sum that is no number stops the operation before the program starts.
-    EXPECT_NE(driver.Authorize(14, 10, {{"BonusCard", "#7000123"}, {"PaymentsData", "5;x"}}), 0);
+    // A sum that is no number stops the operation before the program starts, and so does a missing reference of the
+    // card's entry, for points paid too.
+    EXPECT_NE(driver.Authorize(14, 10, {card[0], card[1], {"PaymentsData", "5;x"}}), 0);
+    EXPECT_EQ(driver.Authorize(14, 10, {card[0], {"PaymentsData", payments}}), -1012);
+    EXPECT_EQ(driver.Authorize(13, 10, {card[0], {"WaresData", "A1;100;1;X;1"}}), -1012);
     EXPECT_EQ(netcash.Runs(), 1);
+    // Still prepared, for the reference to be written.
+    driver.Set("ReferenceNumber", "E1");
+    EXPECT_EQ(driver.Call("OnLineAuthorization"), 0);
+    EXPECT_THAT(netcash.Arguments(), Contains("-guid"));
 }
 
 TEST_F(StoreCards, BonusCardBalanceComesInSumWithoutASlip) {

@@ -36,6 +36,7 @@ public:
 
     int Pay() override { return driver_.Authorize(0, 1234.56); }
     int MoneyRequests() const override { return Requests().size(); }
+    std::string Received() const override { return Joined(Requests()); }
 
     void CheckApproved() override {
         const std::string config = driver_.PathAC() + "emvgate.cfg";
@@ -77,6 +78,7 @@ const ProtocolData kData{
               {Behaviour::IsAbsent, -2001, 0},
               {Behaviour::CutsAnswerShort, -10000},
               {Behaviour::AnswersGarbage, -199}},
+    .CancelByLastAnswer = {{2}, {3}},
 };
 
 class Gazprombank : public Test {

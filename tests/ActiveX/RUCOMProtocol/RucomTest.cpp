@@ -293,6 +293,17 @@ TEST_F(Rucom, FailuresOfTheTerminal) {
     }
 }
 
+// A run that the customer cancels prints a slip of its own, which shows no number of the sale before it.
+TEST_F(Rucom, AFailureAfterASaleShowsNoneOfTheSalesNumber) {
+    ASSERT_EQ(driver.Authorize(kPayment, 1), 0);
+    ASSERT_EQ(driver.GetInt("SlipNumber"), 17);
+    terminal.OnRun = [] { throw EOleSysError("Отменено", 0x80040006); };
+    EXPECT_EQ(driver.Authorize(kPayment, 1), -5);
+    EXPECT_EQ(driver.GetInt("SlipNumber"), 0);
+    EXPECT_THAT(driver.Slip(), Contains(StartsWith("Квит №")));
+    EXPECT_THAT(driver.Slip(), Not(Contains(EndsWith(" 17"))));
+}
+
 TEST_F(Rucom, ImpossibleMomentsOfAnApproval) {
     RucomTerminal::Fields answer = RucomTerminal::Approval();
     answer[0x9A] = "241340";

@@ -431,6 +431,17 @@ TEST_F(RusStandart, AnActivationTakesTheSalesServicePayIDAndNeedsItsCard) {
     EXPECT_THAT(driver.GetText("ServicePayID"), MatchesRegex(kPayIdPattern.substr(0, kPayIdPattern.size() - 1)));
 }
 
+// A sale that fails leaves no ServicePayID of the sale before it for the host to activate.
+TEST_F(RusStandart, AFailedSaleLeavesNoServicePayIDOfTheOneBefore) {
+    Reply({kCardOf3000});
+    ASSERT_EQ(Sell(kCard), 1);
+    ASSERT_THAT(driver.GetText("ServicePayID"), Not(IsEmpty()));
+    Reply({Answer(Error("7", "<description>Карта не найдена</description>"))});
+    driver.Operator.Expect("Карта не найдена (7)").Press("ОК");
+    EXPECT_EQ(Sell(kCard), -10000);
+    EXPECT_EQ(driver.GetText("ServicePayID"), "");
+}
+
 TEST_F(RusStandart, TheGatewayIsTriedConnectCountTimesAndAGluedAnswerIsCut) {
     driver.Set("ResponseTimeout", 1);
     driver.SetProtocolSettings({{"ConnectCount", "3"}});

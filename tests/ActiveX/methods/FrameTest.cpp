@@ -1,4 +1,6 @@
 // The bases of the protocols, under a protocol that does what each test tells it to.
+#include <optional>
+
 #include "ActiveX/methods/untMethodsAcquire.h"
 #include "ActiveX/methods/untMethodsServPayment.h"
 #include "ActiveX/pinpad/untPINPadParams.h"
@@ -24,6 +26,7 @@ public:
         EndPreparation({});
     }
     void DoOnLineAuthorization() override { Exchange(); }
+    bool TakesLastAnswerReference() const override { return ByLastAnswer && IsCardCancellation(OperationType); }
     void CreateSlip(int resultCode) override { Print(resultCode); }
     void EndSystemReport() override { Exchange(); }
     int ResponseCodeToResult(const std::string& code) const override { return code == "00" ? 0 : -10006; }
@@ -34,6 +37,7 @@ public:
     }
 
     TProtocolEntry Entry{};
+    bool ByLastAnswer = false;
     std::function<void()> Exchange = [] {};
     std::function<void(int)> Print = [](int) {};
 };
@@ -132,6 +136,130 @@ TEST(Frame, AnOperationTakesOnlyTheInputsWrittenForIt) {
                                        "", "", ""));
         card.OperationType = TOperationType::Payment;
     }
+}
+
+TEST(Frame, ACallRefusedBeforeTheExchangeKeepsWhatWasWrittenForTheOperation) {
+    Card card;
+    card.AuthorizationType = ReaderSignature;
+    card.PrepareOnLineAuthorization();
+    card.SetAccount("A1");
+    card.SetBarcode("B1");
+    card.SetReferenceNumber("R1");
+    card.SetDataTrack2("4276=27x8101");
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), -199);
+    EXPECT_EQ(card.GetAuthState(), 1);
+
+    // The cashier swipes the card again.
+    card.SetDataTrack2("4276=2708101");
+    std::tuple<std::string, std::string, std::string, std::string> sent;
+    card.Exchange = [&] { sent = {card.CardNumber, card.Account, card.Barcode, card.ReferenceNumber}; };
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), 0);
+    EXPECT_EQ(sent, std::tuple("4276", "A1", "B1", "R1"));
+    // Once the operation has ended, they are spent.
+    card.SetDataTrack2("5100=2708101");
+    EXPECT_EQ(card.Run(), 0);
+    EXPECT_EQ(sent, std::tuple("5100", "", "", ""));
+}
+
+TEST(Frame, AnExpiryCountsOnlyBesideItsOwnCard) {
+    Card card;
+    card.AuthorizationType = KeyboardSignature;
+    const std::string none = DateToStr({});
+    using Entered = std::pair<std::string, std::string>;
+    const auto run = [&](TOperationType type, std::optional<std::string> number, std::optional<std::string> expiry) {
+        card.OperationType = type;
+        if (number) card.SetCardNumber(*number);
+        if (expiry) card.SetCardExpDate(*expiry);
+        EXPECT_EQ(card.Run(), 0);
+        return Entered(card.CardNumber, card.CardExpDate);
+    };
+    using enum TOperationType;
+    EXPECT_EQ(run(Payment, "4276", "01.08.2027"), Entered("4276", "01.08.2027"));
+    // A cancellation goes by the card of the operation that it cancels, and by its expiry.
+    EXPECT_EQ(run(CancelPayment, {}, {}), Entered("4276", "01.08.2027"));
+    EXPECT_EQ(run(Payment, "5100", {}), Entered("5100", none));
+    EXPECT_EQ(run(Payment, {}, "01.09.2028"), Entered("", none));
+    EXPECT_EQ(run(CancelPayment, "4000", {}), Entered("4000", none));
+}
+
+TEST(Frame, EveryPreparationEmptiesTheAnswerBeforeRefusedOrNot) {
+    Card card;
+    card.Exchange = [&] {
+        card.AuthCode = card.ResponseCode = card.TerminalID = card.ServicePayID = card.ServiceOperator = "earlier";
+        card.SumWareCode = card.CommissionWareCode = "earlier";
+        card.SlipNumber = card.TransID = card.MsgNumber = 5;
+    };
+    card.Print = [&](int) { card.Slip.AddText("ОДОБРЕНО"); };
+    ASSERT_EQ(card.Run(), 0);
+    // An operation that this protocol does not know, refused after the fields and before its own steps.
+    card.OperationType = TOperationType::Balance;
+    EXPECT_EQ(CodeOf([&] { card.PrepareOnLineAuthorization(); }), -1020);
+    EXPECT_EQ(card.Slip.Get_Text(), "");
+    EXPECT_THAT(std::tie(card.AuthCode, card.ResponseCode, card.TerminalID, card.ServicePayID, card.ServiceOperator,
+                         card.SumWareCode, card.CommissionWareCode),
+                FieldsAre("", "", "", "", "", "", ""));
+    EXPECT_THAT(std::tie(card.SlipNumber, card.TransID, card.MsgNumber), FieldsAre(0, 0, 0));
+    EXPECT_EQ(card.TransDate, DateToStr({}));
+
+    // A slip number that the host writes is its own for this operation alone.
+    card.OperationType = TOperationType::Payment;
+    card.Exchange = [] {};
+    card.SetSlipNumber(12);
+    card.PrepareOnLineAuthorization();
+    EXPECT_EQ(card.SlipNumber, 12);
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), 0);
+    card.PrepareOnLineAuthorization();
+    EXPECT_EQ(card.SlipNumber, 0);
+
+    // An open report's lines are the report's.
+    card.AuthState = TAuthState::Idle;
+    card.SetReportType(TReportType::Journal);
+    card.BeginReport();
+    Add(card, TOperationType::Payment, 1, "00");
+    const std::string report = card.Slip.Get_Text();
+    EXPECT_EQ(CodeOf([&] { card.PrepareOnLineAuthorization(); }), -10);
+    EXPECT_EQ(card.Slip.Get_Text(), report);
+}
+
+TEST(Frame, ACancellationTakesTheLastAnswersReferenceWhereItsProtocolSaysSo) {
+    Card card;
+    card.ByLastAnswer = true;
+    std::string sent = "none";
+    const auto answering = [&](std::string reference) {
+        return [&, reference] {
+            sent = card.ReferenceNumber;
+            card.ReferenceNumber = reference;
+        };
+    };
+    card.Exchange = answering("R1");
+    ASSERT_EQ(card.Run(), 0);
+    card.OperationType = TOperationType::CancelPayment;
+    card.Exchange = answering("R2");
+    card.PrepareOnLineAuthorization();
+    EXPECT_EQ(card.ReferenceNumber, "R1");
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), 0);
+    EXPECT_EQ(sent, "R1");
+
+    // After a failure there is none to take: refused before the exchange, and still prepared for one that the host
+    // writes.
+    card.OperationType = TOperationType::Payment;
+    card.Exchange = [] { throw EErrorDrv(-10006); };
+    ASSERT_EQ(card.Run(), -10006);
+    card.OperationType = TOperationType::CancelRefund;
+    sent = "none";
+    card.Exchange = answering("R3");
+    card.PrepareOnLineAuthorization();
+    EXPECT_EQ(card.ReferenceNumber, "");
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), -1012);
+    EXPECT_EQ(sent, "none");
+    card.SetReferenceNumber("R0");
+    EXPECT_EQ(CodeOf([&] { card.RunOperation(); }), 0);
+    EXPECT_EQ(sent, "R0");
+
+    // Where the protocol does not say so, a cancellation goes by no earlier answer's reference.
+    card.ByLastAnswer = false;
+    EXPECT_EQ(card.Run(), 0);
+    EXPECT_EQ(sent, "");
 }
 
 TEST(Frame, AFailureEndsThePreparedStateAndOutlivesItsSlips) {
