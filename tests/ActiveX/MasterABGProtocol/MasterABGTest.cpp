@@ -110,6 +110,10 @@ public:
     }
 
     std::vector<std::string> Messages;
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -327,6 +331,8 @@ protected:
                                     {"Operator1", TestOperator("Commission=0;")},
                                     {"TerminalID", "T0000001"},
                                     {"MerchN", "M123"}});
+        // Its payment record is its own: it repeats neither the amount nor the stage nor the terminal number.
+        bank.Echo({});
     }
 
     // The client reads the message, writes its own and then the record.
