@@ -174,7 +174,8 @@ const ProtocolData kMasterABG{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 6},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 2},
-              // It names no operation: the sale stands unanswered, and the driver's cancellation is not taken.
+              // Its garbage names another operation: the sale stands unanswered, and the driver's cancellation is not
+              // taken.
               {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 4},
               {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 6}},
     .ChangedSettings = {{"OperatorsCount", "1"},
