@@ -69,7 +69,7 @@ void TNWSBMethods::PrepareOnLineAuthorization() {
         .Flags = {StopFile(), WaitFile()},
         // Its record places the type, the amount and the terminal number as the ABG record does. An enciphered one
         // is read by the hardware key alone, and is not compared.
-        .Identity = settings_.UseHardKeyCrypt ? nullptr : std::function<std::string(std::string_view)>(ABGIdentity),
+        .Identity = settings_.UseHardKeyCrypt ? nullptr : std::function<TIdentity(std::string_view)>(ABGIdentity),
         .ConcealRequest = conceal,
         .ConcealAnswer = conceal,
     });

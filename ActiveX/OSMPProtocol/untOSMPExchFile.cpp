@@ -30,9 +30,11 @@ std::string AmountText(double sum) {
 
 }  // namespace
 
-std::string OSMPIdentity(std::string_view record) {
-    return Format("транзакция %s, фаза %s, сумма %s, терминал %s", Trim(kTransNum.ReadRaw(record)),
-                  kPhase.ReadRaw(record), Trim(kAmount.ReadRaw(record)), kTerminalNumber.ReadRaw(record));
+TIdentity OSMPIdentity(std::string_view record) {
+    return {{.Name = "транзакция", .Value = kTransNum.ReadRaw(record), .Number = true},
+            {.Name = "фаза", .Value = kPhase.ReadRaw(record)},
+            {.Name = "сумма", .Value = kAmount.ReadRaw(record), .Number = true},
+            {.Name = "терминал", .Value = kTerminalNumber.ReadRaw(record), .Number = true}};
 }
 
 std::string WriteRequestRecord(const TOSMPRequest& request) {

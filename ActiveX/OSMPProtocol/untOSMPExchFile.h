@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "ActiveX/base/untExchFile.h"
+#include "ActiveX/base/untRecordIdentity.h"
 
 inline constexpr size_t kOSMPRecordSize = 200;
 
-// What the terminal program copies from the request into its answer and that tells one transaction from another: the
-// transaction number, the phase, the amount and the terminal number, as one text for the log.
-std::string OSMPIdentity(std::string_view record);
+// The fields of the request that tell one transaction from another, where an answer repeats them: the transaction
+// number, the phase, the amount and the terminal number. The terminal program need not repeat any.
+TIdentity OSMPIdentity(std::string_view record);
 
 // One holds the customer's account and the other the operator's fixed value.
 inline constexpr TRecordField kOSMPFieldA{7, 19};

@@ -87,21 +87,20 @@ TUNICOMMAnswer ParseUNICOMMAnswer(const std::string& text) {
     return answer;
 }
 
-std::string UNICOMMIdentity(std::string_view text) {
-    std::optional<int> terminal, sequence;
-    bool whole = true;
+TIdentity UNICOMMIdentity(std::string_view text) {
+    TIdentityField terminal{.Name = "терминал", .Number = true, .Required = true};
+    TIdentityField sequence{.Name = "номер", .Number = true, .Required = true};
     try {
         ForEachField(std::string(text), [&](const TField& field) {
-            if (field.Number == 2) terminal = TryStrToInt(Cut(field.Value, 8));
-            if (field.Number == 3) sequence = TryStrToInt(Cut(field.Value, 4));
+            if (field.Number == 2) terminal.Value = Cut(field.Value, 8);
+            if (field.Number == 3) sequence.Value = Cut(field.Value, 4);
         });
     } catch (const std::exception&) {
-        // What was read before the fault still names the answer.
-        whole = false;
+        // What was read before the fault still names the answer; what was not tells nothing.
+        if (terminal.Value.empty() && sequence.Value.empty()) return {};
+        terminal.Required = sequence.Required = false;
     }
-    if (!whole && !(terminal && sequence)) return "";
-    const auto number = [](const std::optional<int>& value) { return value ? std::to_string(*value) : "нет"; };
-    return "терминал " + number(terminal) + ", номер " + number(sequence);
+    return {terminal, sequence};
 }
 
 void ConcealUNICOMMMessage(std::string& text) {

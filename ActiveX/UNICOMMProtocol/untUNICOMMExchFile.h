@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ActiveX/base/untOperationTypes.h"
+#include "ActiveX/base/untRecordIdentity.h"
 
 // The payment's authorisation code, by which a reversal names it.
 inline constexpr size_t kUNICOMMReferenceSize = 6;
@@ -39,8 +40,8 @@ std::string WriteUNICOMMRequest(const TUNICOMMRequest& request);
 std::string WriteUNICOMMAck(int terminalNumber, int sequence);
 TUNICOMMAnswer ParseUNICOMMAnswer(const std::string& text);
 // The till and the request that a message names in its fields 02 and 03, which the client copies from the request into
-// its answer, as text for the log, also where a later field does not read. Empty where the text breaks off before
-// both are read: it names nobody.
-std::string UNICOMMIdentity(std::string_view text);
+// its answer: one without them is another's. Where a later field does not read, what was read before still names it;
+// where the text breaks off before either is read, it names nobody.
+TIdentity UNICOMMIdentity(std::string_view text);
 // The track, and all but the last four digits of the card numbers, in a request or an answer.
 void ConcealUNICOMMMessage(std::string& text);

@@ -221,14 +221,15 @@ TPulsarAnswer ReadPulsarAnswer(std::string_view message) {
     return answer;
 }
 
-std::string PulsarIdentity(std::string_view message) {
+TIdentity PulsarIdentity(std::string_view message) {
+    TIdentityField number{.Name = "номер сообщения", .Number = true};
     try {
         for (const TTlvField& field : FieldsOf(message)) {
-            if (field.Tag == kMsgNumber) return "номер сообщения " + WithoutTrailingBlanks(field.Value);
+            if (field.Tag == kMsgNumber) number.Value = WithoutTrailingBlanks(field.Value);
         }
     } catch (const std::runtime_error&) {
     }
-    return {};
+    return {number};
 }
 
 bool IsPulsarWaitMessage(std::string_view message) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ActiveX/base/untOperationTypes.h"
+#include "ActiveX/base/untRecordIdentity.h"
 #include "common/rtl/DateTime.h"
 
 // "Still working": one field 0x19 = "21".
@@ -106,9 +107,9 @@ TPulsarAnswer ReadPulsarAnswer(std::string_view message);
 void ConcealPulsarMessage(std::string& message);
 
 // The cash-register message number (field 0x1A) that the terminal software copies from the request into its answer,
-// and that tells one request from the next, as text for the log. Empty for a message that cannot be read or that does
-// not carry it: such an answer is taken as it stands.
-std::string PulsarIdentity(std::string_view message);
+// and that tells one request from the next. Blank for a message that cannot be read or that does not carry it: such
+// an answer is taken as it stands.
+TIdentity PulsarIdentity(std::string_view message);
 
 // An L of 5 and the one field of the wait message, whatever the CRC. A message that cannot be read is none.
 bool IsPulsarWaitMessage(std::string_view message);

@@ -100,9 +100,10 @@ TABGResponse ParseABGResponse(const std::string& record) {
     };
 }
 
-std::string ABGIdentity(std::string_view record) {
-    return Format("операция %s, сумма %s, терминал %s", kTransType.ReadRaw(record), Trim(kAmount.ReadRaw(record)),
-                  kTerminalNumber.ReadRaw(record));
+TIdentity ABGIdentity(std::string_view record) {
+    return {{.Name = "операция", .Value = kTransType.ReadRaw(record)},
+            {.Name = "сумма", .Value = kAmount.ReadRaw(record), .Number = true},
+            {.Name = "терминал", .Value = kTerminalNumber.ReadRaw(record), .Number = true}};
 }
 
 void ConcealABGRecord(std::string& record, TRecordField pinBlock) {

@@ -6,6 +6,7 @@
 
 #include "ActiveX/base/untExchFile.h"
 #include "ActiveX/base/untOperationTypes.h"
+#include "ActiveX/base/untRecordIdentity.h"
 
 inline constexpr size_t kABGRecordSize = 200;
 // Where the ABG-compatible client takes the PIN block; its variants put it elsewhere.
@@ -57,9 +58,8 @@ std::string ABGRequestFields(const TABGRequest& request);
 // The check character over the fields, and CR LF.
 std::string CloseABGRecord(std::string_view fields);
 TABGResponse ParseABGResponse(const std::string& record);
-// The fields that the client copies from the request into its answer and that tell one operation from another: the
-// transaction type, the amount and the terminal number, as one text for the log. A retried sale of the same amount
-// at the same till reads the same.
-std::string ABGIdentity(std::string_view record);
+// The fields of the request that tell one operation from another, where an answer repeats them: the transaction type,
+// the amount and the terminal number. A retried sale of the same amount at the same till reads the same.
+TIdentity ABGIdentity(std::string_view record);
 // Overwrites the track, the expiry date, the PIN block and all but the last four digits of the card number with "*".
 void ConcealABGRecord(std::string& record, TRecordField pinBlock = kABGPINBlock);

@@ -9,6 +9,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "common/rtl/ScopeExit.h"
+#include "common/rtl/Text.h"
 #include "common/ui/Form.h"
 #include "common/ui/KmxProgressForm.h"
 
@@ -25,6 +26,37 @@ bool IsWhole(const std::string& path, size_t size) {
     if (!file) return false;
     const DWORD length = GetFileSize(file.Get(), nullptr);
     return length != INVALID_FILE_SIZE && length >= size;
+}
+
+// A number as one text whatever its leading zeros, blanks, decimal separator and trailing decimal zeros. Anything
+// else stays as it is, and is compared as text.
+std::string AsNumber(std::string text) {
+    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t separator = text.find_first_of(",.");
+    const std::string whole = text.substr(sign, separator == text.npos ? text.npos : separator - sign);
+    std::string fraction = separator == text.npos ? "" : text.substr(separator + 1);
+    const auto digits = [](const std::string& part) {
+        return std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !digits(whole) || !digits(fraction)) return text;
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const size_t first = std::min(whole.find_first_not_of('0'), whole.size() - 1);
+    return text.substr(0, sign) + whole.substr(first) + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string Compared(const TIdentityField& field) {
+    const std::string value = Trim(field.Value);
+    return field.Number ? AsNumber(value) : value;
+}
+
+// For the log: the fields that the record fills.
+std::string Described(const TIdentity& identity) {
+    std::string text;
+    for (const auto& field : identity) {
+        if (Trim(field.Value).empty()) continue;
+        text += (text.empty() ? "" : ", ") + field.Name + " " + Trim(field.Value);
+    }
+    return text.empty() ? "нет" : text;
 }
 
 }  // namespace
@@ -64,7 +96,7 @@ TFolderConversation::TFolderConversation(TFiles files)
 }
 
 void TFolderConversation::CheckNoLeftovers() const {
-    bool left = FileExists(request_) || FileExists(answer_);
+    bool left = FileExists(request_) || FileExists(answer_) || FileExists(temporary_);
     for (const auto* names : {&files_.Companions, &files_.Blocking}) {
         for (const std::string& name : *names) left = left || FileExists(files_.PathAC + name);
     }
@@ -98,12 +130,12 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
 void TFolderConversation::WriteRequest(std::string_view record) const {
     CheckWaitCanBeShown();
     // An earlier operation's answer may have come since the preparation, and would pass for this one's. Companions
-    // may be ours, just written.
-    if (FileExists(request_) || FileExists(answer_)) throw EErrorDrv(kResultLeftoverFiles);
+    // may be ours, just written. What lies at the temporary name is a client's file that could not be put back.
+    if (FileExists(request_) || FileExists(answer_) || FileExists(temporary_)) throw EErrorDrv(kResultLeftoverFiles);
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
     answerRead_.reset();
-    identity_ = files_.Identity ? files_.Identity(record) : "";
+    identity_ = files_.Identity ? files_.Identity(record) : TIdentity{};
     WriteFileViaTemp(request_, temporary_, record);
     removeTemporary.Dismiss();
 }
@@ -183,9 +215,7 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
 void TFolderConversation::WithdrawCompanions() const {
     // Left behind, it would fail every later preparation as a leftover.
     for (const std::string& path : written_) {
-        if (TakeAway(path) && !File(temporary_, path, path.substr(files_.PathAC.size()), {})) {
-            MoveFileA(temporary_.c_str(), path.c_str());
-        }
+        if (TakeAway(path) && !File(temporary_, path, path.substr(files_.PathAC.size()), {})) PutBack(path, false);
     }
     written_.clear();
 }
@@ -259,20 +289,32 @@ TFolderConversation::TLook TFolderConversation::TakeIfOurs() const {
         } catch (const std::exception&) {
         }
         if (!files_.IsWaitMessage(taken)) {
-            MoveFileA(temporary_.c_str(), answer_.c_str());
+            // The answer took its place meanwhile.
+            PutBack(answer_, true);
             return TLook::NotYet;
         }
         DeleteFileA(temporary_.c_str());
         LogWriteMode("Получено сообщение ожидания");
         return TLook::StillAtWork;
     }
-    const std::string identity = files_.Identity ? files_.Identity(bytes) : "";
-    if (!identity.empty() && identity != identity_) {
+    if (files_.Identity && !IsOurs(files_.Identity(bytes))) {
         FileLate(answer_, true);
         return TLook::NotYet;
     }
     answerRead_ = std::move(bytes);
     return TLook::Ours;
+}
+
+bool TFolderConversation::IsOurs(const TIdentity& answer) const {
+    for (const TIdentityField& asked : identity_) {
+        const auto field = std::ranges::find(answer, asked.Name, &TIdentityField::Name);
+        if (field == answer.end() || Trim(field->Value).empty()) {
+            if (asked.Required && !answer.empty()) return false;
+            continue;
+        }
+        if (Compared(*field) != Compared(asked)) return false;
+    }
+    return true;
 }
 
 void TFolderConversation::FileLate(const std::string& path, bool mayBeOurs) const {
@@ -283,25 +325,44 @@ void TFolderConversation::FileLate(const std::string& path, bool mayBeOurs) cons
         record = Read(temporary_);
     } catch (const std::exception& failure) {
         LogWriteMode(failure.what());
-        MoveFileA(temporary_.c_str(), path.c_str());
+        PutBack(path, false);
         return;
     }
-    const std::string answerText = files_.Identity ? files_.Identity(record) : "";
-    if (mayBeOurs && answerText == identity_) {
+    const TIdentity answer = files_.Identity ? files_.Identity(record) : TIdentity{};
+    if (mayBeOurs && IsOurs(answer)) {
         // It changed between the two looks: this request's answer, found again at the next tick.
-        MoveFileA(temporary_.c_str(), path.c_str());
+        PutBack(path, true);
         return;
     }
+    const std::string name = LateName(path);
+    if (!File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
+        // Where the next preparation finds it.
+        PutBack(path, false);
+        return;
+    }
+    LogWriteMode(Format("Ответ другой операции (запрос: %s; ответ: %s) сохранен в %s", Described(identity_),
+                        Described(answer), files_.PathDB + name));
+}
+
+std::string TFolderConversation::LateName(const std::string& path) const {
     std::string name = (path == answer_ ? files_.AnswerArchive : path.substr(files_.PathAC.size())) + ".late-" +
                        FormatDateTime("yyyymmdd-hhnnss-zzz", Now());
     for (int another = 2; FileExists(files_.PathDB + name); ++another) name += Format("-%d", another);
-    if (!File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
-        // Where the next preparation finds it.
-        MoveFileA(temporary_.c_str(), path.c_str());
-        return;
+    return name;
+}
+
+void TFolderConversation::PutBack(const std::string& path, bool fileAsLate) const {
+    if (MoveFileA(temporary_.c_str(), path.c_str())) return;
+    LogWriteMode(Format("Файл %s не возвращен на место: %s", path, SysErrorMessage(GetLastError())));
+    if (fileAsLate) {
+        const std::string name = LateName(path);
+        if (File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
+            LogWriteMode(Format("Файл %s сохранен в %s", path, files_.PathDB + name));
+            return;
+        }
     }
-    LogWriteMode(Format("Ответ другой операции (запрос: %s; ответ: %s) сохранен в %s", identity_, answerText,
-                        files_.PathDB + name));
+    // Until someone looks at it: nothing replaces it, and the next preparation fails on it.
+    LogWriteMode(Format("Файл %s оставлен под именем %s", path, temporary_));
 }
 
 bool TFolderConversation::WithdrawRequest() const {
@@ -312,7 +373,7 @@ bool TFolderConversation::WithdrawRequest() const {
     if (FileExists(answer_)) FileLate(answer_, false);
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
-        if (TakeAway(path) && !File(temporary_, path, name, {})) MoveFileA(temporary_.c_str(), path.c_str());
+        if (TakeAway(path) && !File(temporary_, path, name, {})) PutBack(path, false);
     }
     for (const std::string& name : files_.Flags) DeleteFlag(name);
     written_.clear();
@@ -320,7 +381,12 @@ bool TFolderConversation::WithdrawRequest() const {
 }
 
 bool TFolderConversation::TakeAway(const std::string& path) const {
-    return MoveFileExA(path.c_str(), temporary_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    // What lies at the temporary name could not be put back: it is never replaced.
+    if (FileExists(temporary_)) {
+        if (FileExists(path)) LogWriteMode(Format("Файл %s не взят: занято имя %s", path, temporary_));
+        return false;
+    }
+    return MoveFileA(path.c_str(), temporary_.c_str());
 }
 
 bool TFolderConversation::File(const std::string& source, const std::string& origin, const std::string& copyName,

@@ -2,10 +2,11 @@
 // and puts an answer file in its place. What was exchanged last is kept in an archive folder.
 //
 // The client is never asked what it has done: a request that is still there can be taken back, by a rename, and one
-// that cannot be renamed has been taken. An answer counts only once it is whole, and only when the fields that the
-// client copies from the request into it are this request's: a client that answers after our time-out puts the
+// that cannot be renamed has been taken. An answer counts only once it is whole, and only when no field that it fills
+// and that tells operations apart differs from this request's: a client that answers after our time-out puts the
 // earlier operation's answer where the next one looks. Such an answer is filed in PathDB under a name of its own and
-// is never deleted: it is the only record of what the client did.
+// is never deleted: it is the only record of what the client did. Nor is a file that lies at the temporary name,
+// where files are taken to be looked at: it is put back, filed, or left there to block the next preparation.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ActiveX/base/untErrors.h"
+#include "ActiveX/base/untRecordIdentity.h"
 
 class TKmxProgressForm;
 
@@ -41,12 +43,12 @@ public:
         std::vector<std::string> Blocking;
         // Empty files that only signal. A withdrawn request and ClearArchive take them away.
         std::vector<std::string> Flags;
-        // The fields that the client copies from the request into its answer and that tell one operation from the
-        // next (its type, its amount, a number that each request advances), read from either record as one text. An
-        // answer whose text differs from the request's came late, for another operation; one that reads as empty
-        // cannot be read at all, counts, and fails as the protocol reads it. No hook: the record repeats nothing that
-        // tells operations apart, and any whole answer counts.
-        std::function<std::string(std::string_view record)> Identity;
+        // The fields that tell one operation from the next (its type, its amount, a number that each request
+        // advances), read from either record. An answer is another operation's, come late, only where a field that it
+        // fills differs from the request's: one that it leaves blank tells nothing, as does an answer that fills none
+        // of them, or cannot be read at all, which counts and fails as the protocol reads it. No hook: the record
+        // repeats nothing that tells operations apart, and any whole answer counts.
+        std::function<TIdentity(std::string_view record)> Identity;
         // A message that the client puts in the answer's place while it is still at work. It is never an answer: it is
         // taken away by a rename, looked at again where it was taken, and the gauge starts again.
         std::function<bool(std::string_view answer)> IsWaitMessage;
@@ -104,7 +106,8 @@ public:
     // Whatever a hook throws ends the wait and comes out of it.
     explicit TFolderConversation(TFiles files);
 
-    // Fails with kResultLeftoverFiles while a request or an answer of an unfinished operation lies in the folder.
+    // Fails with kResultLeftoverFiles while a request or an answer of an unfinished operation lies in the folder, or a
+    // file that could be neither put back nor filed lies at the temporary name.
     void CheckNoLeftovers() const;
     // The copies in PathDB, and the flags.
     void ClearArchive() const;
@@ -158,14 +161,22 @@ private:
     enum class TLook { NotYet, Ours, StillAtWork };
     // Reads a ready answer. Another operation's is filed as late; one that cannot be opened yet is looked at again.
     TLook TakeIfOurs() const;
+    // Nothing that the answer fills differs from the request's.
+    bool IsOurs(const TIdentity& answer) const;
     std::string Read(const std::string& path) const;
     // Another operation's answer, by a rename first and then from where it was taken, into PathDB under a name that
     // says that it came late. Stays when it cannot be read or copied.
     // `mayBeOurs`: it is put back where it lay when it has become this request's answer meanwhile.
     void FileLate(const std::string& path, bool mayBeOurs) const;
+    // A name in PathDB for a file of the client's that came late, from where it lay.
+    std::string LateName(const std::string& path) const;
     bool WithdrawRequest() const;
-    // Moves a file away from where the client looks, by a rename. False when it is not there.
+    // Moves a file away from where the client looks, by a rename. False when it is not there, and when the temporary
+    // name still holds a file that could not be put back: that one is never replaced.
     bool TakeAway(const std::string& path) const;
+    // From the temporary name back to where it was taken. Where that fails, the client's file goes into PathDB as come
+    // late when `fileAsLate`; whatever stays at the temporary name blocks the next preparation.
+    void PutBack(const std::string& path, bool fileAsLate) const;
     // Copies `source` into PathDB and deletes it, once the copy is written; `origin` is where the file lay in PathAC.
     // False when it stays.
     bool File(const std::string& source, const std::string& origin, const std::string& copyName,
@@ -176,7 +187,7 @@ private:
     std::string answer_;
     std::string temporary_;
     // Of the request last written.
-    mutable std::string identity_;
+    mutable TIdentity identity_;
     // This request's answer, once the wait has read it.
     mutable std::optional<std::string> answerRead_;
     // Companions of ours, written since the last request.

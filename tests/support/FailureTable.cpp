@@ -297,3 +297,24 @@ TEST_P(EarlierOperationTable, CancelsTheOperationJustMadeByItsReference) {
         driver.Operator.Verify();
     }
 }
+
+TEST_P(OwnFieldsTable, AnAnswerThatRepeatsNothingOfTheRequestIsItsOwn) {
+    const ProtocolData& data = GetParam();
+    JoinedDriver joined(data);
+    Driver& driver = joined.Host();
+    OutsideSystem& outside = joined.Outside();
+    if (!outside.CopiesNothing()) GTEST_SKIP() << "No client that shares an exchange folder";
+    const auto refusal = std::ranges::find(data.Cases, Behaviour::Refuses, &FailureCase::Does);
+    ASSERT_NE(refusal, data.Cases.end());
+
+    // Each is its own answer at once: no wait until the time-out, and nothing filed as late.
+    Play(driver, outside, data.Cases.front());
+    Play(driver, outside, *refusal);
+    outside.CheckRefused();
+    std::vector<std::string> late;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(AnsiToWide(driver.PathDB()))) {
+        const std::string name = WideToAnsi(file.path().filename().native());
+        if (name.find(".late-") != name.npos) late.push_back(name);
+    }
+    EXPECT_THAT(late, IsEmpty()) << "An answer of this operation's was filed as late";
+}

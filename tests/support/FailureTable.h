@@ -52,6 +52,9 @@ public:
     virtual void Join(Driver&) {}
     // Everything that it has received so far, in order, as one text: where a card that went out can be seen.
     virtual std::string Received() const { return {}; }
+    // For a client that shares an exchange folder: from now on it answers with only the fields that its protocol lists
+    // for the answer, and copies nothing of the request. False for an outside system of another kind.
+    virtual bool CopiesNothing() { return false; }
 };
 
 // For Received(): the requests one after another.
@@ -163,6 +166,8 @@ public:
 class SettingsTable : public testing::TestWithParam<ProtocolData> {};
 // What one operation leaves behind for the next: a card and an answer, neither of which the next may take as its own.
 class EarlierOperationTable : public testing::TestWithParam<ProtocolData> {};
+// An exchange-folder client that fills its own fields alone, and leaves blank what it need not repeat.
+class OwnFieldsTable : public testing::TestWithParam<ProtocolData> {};
 
 void PrintTo(const FailureRow& row, std::ostream* out);
 void PrintTo(const ProtocolData& data, std::ostream* out);
@@ -170,4 +175,5 @@ void PrintTo(const ProtocolData& data, std::ostream* out);
 #define JOIN_FAILURE_TABLE(name, data)                                                                             \
     INSTANTIATE_TEST_SUITE_P(name, FailureTable, testing::ValuesIn(FailureTable::Rows(data)), FailureTable::Name); \
     INSTANTIATE_TEST_SUITE_P(name, SettingsTable, testing::Values(data));                                          \
-    INSTANTIATE_TEST_SUITE_P(name, EarlierOperationTable, testing::Values(data))
+    INSTANTIATE_TEST_SUITE_P(name, EarlierOperationTable, testing::Values(data));                                  \
+    INSTANTIATE_TEST_SUITE_P(name, OwnFieldsTable, testing::Values(data))

@@ -85,6 +85,10 @@ public:
     int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     std::string Received() const override { return Joined(Requests()); }
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -143,7 +147,8 @@ const ProtocolData kABG{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 3},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 3},
-              // It names no operation, so it may be another's, and tells nothing of this one.
+              // Garbage where the type, the amount and the terminal stand names another operation, and tells nothing of
+              // this one.
               {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 3},
               {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 3}},
     .ChangedSettings = {{"GenerateFinReport", "0"},
@@ -265,6 +270,12 @@ TEST_F(ABG, AnswersOtherThanApproved) {
         driver.Operator.Expect("Оплата прошла?").Press(button);
         EXPECT_EQ(bank.Pay(), code);
     }
+
+    // Garbage at the status and the code, and nothing of the request repeated: this sale's answer, and no approval.
+    bank.Echo({});
+    bank.Answer(Record({{1, "\xFE"}, {155, "\xFE"}}));
+    driver.Operator.Expect("Ошибка АС").Press("ОК");
+    EXPECT_EQ(bank.Pay(), -10000);
 }
 
 TEST_F(ABG, LeftoversBlockAndAnUntakenRequestIsWithdrawn) {

@@ -76,6 +76,8 @@ public:
 
     int MoneyRequests() const override { return std::ranges::count(Requests(), kConfirmation); }
     std::string Received() const override { return Joined(Requests()); }
+    // Its answer repeats nothing of the request.
+    bool CopiesNothing() override { return true; }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {

@@ -91,6 +91,10 @@ public:
     int Pay() override { return driver_.Sale(std::exchange(lateSum_, 123.45), kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     std::string Received() const override { return Joined(Requests()); }
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override {
         FolderClient::RemoveLeftovers();
         DeleteFileA(ControlFile().c_str());

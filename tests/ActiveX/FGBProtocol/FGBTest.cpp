@@ -75,6 +75,8 @@ public:
         return std::ranges::count_if(Requests(), [](const std::string& request) { return request.find(";2;") < 16; });
     }
     std::string Received() const override { return Joined(Requests()); }
+    // Its answer repeats nothing of the request.
+    bool CopiesNothing() override { return true; }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {

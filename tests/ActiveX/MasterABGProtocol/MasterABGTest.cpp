@@ -110,6 +110,10 @@ public:
     }
 
     std::vector<std::string> Messages;
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -170,7 +174,8 @@ const ProtocolData kMasterABG{
               {.Does = Behaviour::IsAbsent, .Code = -2003, .MoneyRequests = 0, .Seconds = 2},
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 6},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 2},
-              // It names no operation: the sale stands unanswered, and the driver's cancellation is not taken.
+              // Its garbage names another operation: the sale stands unanswered, and the driver's cancellation is not
+              // taken.
               {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 4},
               {.Does = Behaviour::AnswersLate, .Code = -2004, .Seconds = 6}},
     .ChangedSettings = {{"OperatorsCount", "1"},
@@ -327,6 +332,8 @@ protected:
                                     {"Operator1", TestOperator("Commission=0;")},
                                     {"TerminalID", "T0000001"},
                                     {"MerchN", "M123"}});
+        // Its payment record is its own: it repeats neither the amount nor the stage nor the terminal number.
+        bank.Echo({});
     }
 
     // The client reads the message, writes its own and then the record.

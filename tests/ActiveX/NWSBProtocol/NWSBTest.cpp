@@ -90,6 +90,10 @@ public:
     int Pay() override { return driver_.Sale(123.45, kTestTrack); }
     int MoneyRequests() const override { return Requests().size(); }
     std::string Received() const override { return Joined(Requests()); }
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {
@@ -160,8 +164,8 @@ const ProtocolData kNWSB{
               // The first time-out asks the program to stop, the second gives up.
               {.Does = Behaviour::StaysSilent, .Code = -2004, .Seconds = 4},
               {.Does = Behaviour::CutsAnswerShort, .Code = -2004, .Seconds = 4},
-              // It names no operation, so it may be another's, and tells nothing of this one: the program is asked to
-              // stop, and gets one more time-out.
+              // Its garbage names another operation, and tells nothing of this one: the program is asked to stop, and
+              // gets one more time-out.
               {.Does = Behaviour::AnswersGarbage, .Code = -2004, .Seconds = 6}},
     .ChangedSettings = {{"UseHardKeyCrypt", "1"},
                         {"TerminalID", "T9"},

@@ -84,6 +84,10 @@ public:
     int MoneyRequests() const override {
         return std::ranges::count_if(Requests(), [](const std::string& request) { return request.at(93) == 'P'; });
     }
+    bool CopiesNothing() override {
+        Echo({});
+        return true;
+    }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
     std::string Received() const override { return Joined(Requests()); }
 

@@ -46,6 +46,8 @@ public:
     void Answer(const std::string& answer) { React(Numbered(answer)); }
 
     void Arrange(Behaviour behaviour) override {
+        // The acknowledgements of this operation alone.
+        Acks.clear();
         const bool answers = behaviour == Behaviour::Approves || behaviour == Behaviour::Refuses ||
                              behaviour == Behaviour::CutsAnswerShort;
         driver_.Set("ResponseTimeout", answers ? 30 : 3);
@@ -77,6 +79,8 @@ public:
     }
     int MoneyRequests() const override { return Requests().size(); }
     std::string Received() const override { return Joined(Requests()); }
+    // The till and the request number are fields of its own answer, which names the request it answers.
+    bool CopiesNothing() override { return true; }
     void RemoveLeftovers() override { FolderClient::RemoveLeftovers(); }
 
     void CheckApproved() override {

@@ -328,3 +328,88 @@ TEST_F(FolderConversation, AnAnswerThatAScannerHoldsOpenIsReadBesideItAndOneHeld
 }
 
 }  // namespace
+
+namespace {
+
+// Records of fields split by ":": the type, the amount and the terminal; a fourth, where there is one, a number that
+// the client always fills.
+TIdentity Fields(std::string_view record) {
+    TIdentity identity;
+    const char* names[] = {"type", "amount", "terminal", "number"};
+    for (size_t start = 0, index = 0; start <= record.size() && index < 4; ++index) {
+        const size_t end = std::min(record.find(':', start), record.size());
+        identity.push_back({.Name = names[index],
+                            .Value = std::string(record.substr(start, end - start)),
+                            .Number = index > 0,
+                            .Required = index == 3});
+        start = end + 1;
+    }
+    return identity;
+}
+
+TEST_F(FolderConversation, AnAnswerIsAnothersOnlyWhereAFieldThatItFillsDiffers) {
+    TFolderConversation::TFiles files = Files();
+    files.Identity = Fields;
+    const TFolderConversation conversation(files);
+    const struct {
+        const char* Request;
+        const char* Answer;
+        bool Ours;
+    } cases[] = {
+        {"0:12345 :001", "0:12345:001", true},
+        {"0:12345 :001", " :      :   ", true},
+        {"0:12345 :001", "", true},
+        {"0:12345 :001", "0:0012345:1", true},
+        {"0:100,5:001", " :  100.50:", true},
+        {"0:12345 :001", "A:      :   ", false},
+        {"0:12345 :001", " :10000 :   ", false},
+        {"0:12345 :001", "0:12345 :002", false},
+        {"0:12345 :001", "0:1234,5:001", false},
+        {"0:1:1:0042", " : : :42", true},
+        {"0:1:1:0042", "0:1:1:43", false},
+        {"0:1:1:0042", "0:1:1:   ", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.Request) + " / " + row.Answer);
+        conversation.WriteRequest(row.Request);
+        // As the client that took the request.
+        DeleteFileA(conversation.RequestPath().c_str());
+        WriteStrToFile(conversation.AnswerPath(), row.Answer);
+        const int code = CodeOf([&] { conversation.WaitForAnswer(Patient({.Timeout = 3})); });
+        EXPECT_EQ(code, row.Ours ? 0 : kResultTimeoutAfterRequest);
+        EXPECT_THAT(FindFiles(db + kAnswer + ".late-*"), SizeIs(row.Ours ? 0 : 1));
+        if (row.Ours) {
+            EXPECT_EQ(conversation.ReadWholeAnswer(), row.Answer);
+        }
+        conversation.ArchiveAnswer();
+        DeleteFiles(db, FindFiles(db + "*"));
+    }
+}
+
+TEST_F(FolderConversation, AFileThatCannotBePutBackFromTheTemporaryNameIsNeverReplacedAndBlocks) {
+    TFolderConversation::TFiles files = Files();
+    files.Identity = Fields;
+    const std::string answer = ac + kAnswer;
+    // Its copy fails, and meanwhile the client writes another late answer where it lay, so that it cannot go back.
+    files.ConcealAnswer = [&](std::string& record) {
+        if (record != "9:1:001") return;
+        WriteStrToFile(answer, "9:2:001");
+        throw std::runtime_error("PathDB is full");
+    };
+    const TFolderConversation conversation(files);
+    conversation.WriteRequest("0:12345:001");
+    DeleteFileA(conversation.RequestPath().c_str());
+    WriteStrToFile(answer, "9:1:001");
+    EXPECT_EQ(CodeOf([&] { conversation.WaitForAnswer(Patient({.Timeout = 5})); }), kResultTimeoutAfterRequest);
+
+    const std::string temporary = TempNameFor(conversation.RequestPath());
+    EXPECT_EQ(FileContent(temporary), "9:1:001");
+    EXPECT_EQ(FileContent(answer), "9:2:001");
+    DeleteFileA(answer.c_str());
+    EXPECT_EQ(CodeOf([&] { conversation.CheckNoLeftovers(); }), kResultLeftoverFiles);
+    EXPECT_EQ(CodeOf([&] { conversation.WriteRequest("0:12345:001"); }), kResultLeftoverFiles);
+    EXPECT_EQ(FileContent(temporary), "9:1:001");
+    EXPECT_FALSE(FileExists(conversation.RequestPath()));
+}
+
+}  // namespace

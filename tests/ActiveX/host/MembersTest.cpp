@@ -256,9 +256,8 @@ TEST(Members, ARefusalOfTheBankIsShownAndThenReturned) {
     driver.Set("EnablePINIdentif", false);
     driver.Operator.ExpectProgress().Do([&](const Dialog&) {
         std::string answer = std::string(198, ' ') + "\r\n";
+        // Blank where the client would copy the request's fields: they tell nothing.
         answer.replace(6, 16, "4000001234567899").replace(154, 1, "6");
-        // The amount, the transaction type and the terminal number, which the client copies from the request.
-        answer.replace(69, 4, "1000").replace(93, 1, "0").replace(123, 3, "001");
         DeleteFileA((driver.PathAC() + "$int__i$.001").c_str());
         WriteStrToFile(driver.PathAC() + "$int__o$.001", answer);
     });

@@ -14,7 +14,9 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.MerchNumber.size() <= 15);
     EXPECT(answer.CancellationKey.size() <= 4 + 9 + 6 + 6 + 3);
 
-    EXPECT(ABGIdentity(record).size() <= 128);
+    const TIdentity identity = ABGIdentity(record);
+    EXPECT(identity.size() == 3 && identity[0].Value.size() <= 1 && identity[1].Value.size() <= 12 &&
+           identity[2].Value.size() <= 3);
 
     std::string concealed = record;
     ConcealABGRecord(concealed);

@@ -9,5 +9,7 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.TerminalID.size() <= 8);
     EXPECT(answer.FieldB.size() <= 17);
     EXPECT(answer.ResponseCode.size() <= 2);
-    EXPECT(OSMPIdentity(std::string(bytes)).size() <= 128);
+    size_t identity = 0;
+    for (const TIdentityField& field : OSMPIdentity(bytes)) identity += field.Value.size();
+    EXPECT(identity <= 4 + 1 + 12 + 3);
 }

@@ -2,13 +2,11 @@
 #include "ActiveX/base/untPulsarMessages.h"
 #include "tests/fuzz/Fuzz.h"
 
-// The identity is the message number after this label, in whatever character set the build gives its texts.
-constexpr std::string_view kIdentityLabel = "номер сообщения ";
-
 FUZZ_TARGET(bytes) {
     Parses([&] { CheckPulsarCrc(bytes); });
     IsPulsarWaitMessage(bytes);
-    EXPECT(PulsarIdentity(bytes).size() <= bytes.size() + kIdentityLabel.size());
+    const TIdentity identity = PulsarIdentity(bytes);
+    EXPECT(identity.size() == 1 && identity[0].Value.size() <= bytes.size());
     if (Parses([&] { ReadPulsarAnswer(bytes); })) {
         const TPulsarAnswer answer = ReadPulsarAnswer(bytes);
         EXPECT(bytes.size() >= 5);

@@ -11,7 +11,7 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.Message.size() <= 80);
     EXPECT(answer.TransDate.size() <= 10);
     EXPECT(answer.TransTime.size() <= 8);
-    EXPECT(UNICOMMIdentity(text).size() <= 64);
+    for (const TIdentityField& field : UNICOMMIdentity(text)) EXPECT(field.Value.size() <= 8);
 
     std::string concealed = text;
     ConcealUNICOMMMessage(concealed);
