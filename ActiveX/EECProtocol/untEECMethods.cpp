@@ -30,6 +30,9 @@ void TEECMethods::MakeFileNames(int step) {
         .Answer = "OUTPUT\\" + terminal + ".txt",
         .RequestArchive = copy + ".req",
         .AnswerArchive = copy + ".res",
+        // Its answers repeat nothing of the request: a late confirmation is read as the next check's answer, and its
+        // copy may be all that is left of a payment posted after the host heard -2004.
+        .KeepArchive = true,
     };
     if (step == 1) {
         // The client still needs them in the request itself.

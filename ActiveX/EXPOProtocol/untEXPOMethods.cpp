@@ -18,6 +18,17 @@ std::string ControlFile(int terminal) {
     return Format("$int__c$.%.3d", terminal);
 }
 
+// Tells the client that its answer has been taken, also one that came late and was filed apart: it waits for this
+// before it takes the next request. One that it has not removed yet is replaced: the answer is read and filed, so the
+// control file cannot turn it into a failure.
+void Confirm(const TFolderConversation& client, int terminal) {
+    try {
+        client.WriteFile(ControlFile(terminal), "Control", TFolderConversation::TExisting::Replaced);
+    } catch (const std::exception& failure) {
+        LogWriteMode(failure.what());
+    }
+}
+
 }  // namespace
 
 void TEXPOMethods::SetReferenceNumber(const std::string& number) {
@@ -42,6 +53,7 @@ void TEXPOMethods::PrepareOnLineAuthorization() {
         .Identity = ABGIdentity,
         .ConcealRequest = ConcealEXPORecord,
         .ConcealAnswer = ConcealEXPORecord,
+        .OnLateAnswerTaken = [terminal = Terminal()](const TFolderConversation& client) { Confirm(client, terminal); },
     });
     client_->CheckNoLeftovers();
     client_->ClearArchive();
@@ -83,13 +95,7 @@ void TEXPOMethods::ReadAnswer() {
     const TEXPOResponse answer =
         FailingWith(kResultFileError, [&] { return ParseEXPOResponse(client_->ReadAnswer(kEXPORecordSize)); });
     client_->ArchiveAnswer();
-    // The client waits for it before it takes the next request. One that it has not removed yet is replaced: the
-    // answer is read and filed, so the control file cannot turn it into a failure.
-    try {
-        client_->WriteFile(ControlFile(Terminal()), "Control", TFolderConversation::TExisting::Replaced);
-    } catch (const std::exception& failure) {
-        LogWriteMode(failure.what());
-    }
+    Confirm(*client_, Terminal());
 
     if (IsReaderEntry(AuthorizationType)) CardNumber = answer.Card.CardNumber;
     CardType = answer.Card.CardType;

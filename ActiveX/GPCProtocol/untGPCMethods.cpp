@@ -65,6 +65,9 @@ TFolderConversation TGPCMethods::Settlement() const {
         .Companions = {FileName("TrmSettl")},
         .Blocking = {FileName("$int__i$"), FileName("$int__o$")},
         .Flags = {FileName(kWithdrawable), FileName(kAnswerRead), FileName(kAnswerUnread)},
+        // Its record places the type "S", the total and the terminal number as the operation's does: an answer of an
+        // earlier close, and its report with it, are told by another total.
+        .Identity = ABGIdentity,
     });
 }
 

@@ -72,6 +72,8 @@ void TNWSBMethods::PrepareOnLineAuthorization() {
         .Identity = settings_.UseHardKeyCrypt ? nullptr : std::function<TIdentity(std::string_view)>(ABGIdentity),
         .ConcealRequest = conceal,
         .ConcealAnswer = conceal,
+        // Nor can a copy of one be told from the operation's own.
+        .KeepArchive = settings_.UseHardKeyCrypt,
     });
     client_->CheckNoLeftovers();
     client_->ClearArchive();

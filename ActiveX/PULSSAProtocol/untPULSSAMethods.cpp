@@ -95,6 +95,8 @@ void TPULSSAMethods::DoOnLineAuthorization() {
         }
         throw;
     }
+    // The terminal software has counted this message, whatever it answered, and also when its answer does not read.
+    settings_.MsgNumberECR = NextMessageNumber(settings_.MsgNumberECR);
     ReceiveAnswer();
 }
 
@@ -131,8 +133,6 @@ void TPULSSAMethods::ReceiveAnswer() {
         return ReadPulsarAnswer(message);
     });
     client_->ArchiveAnswer();
-    // The terminal software has counted this message, whatever it answered.
-    settings_.MsgNumberECR = NextMessageNumber(settings_.MsgNumberECR);
 
     Sum = FromKopecks(TryStrToInt64(answer.Amount).value_or(0));
     TransDate = answer.TransDate();

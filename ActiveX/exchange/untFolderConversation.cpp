@@ -18,6 +18,31 @@ namespace {
 // How the progress window ends.
 enum TWaitResult { kDone = 1, kRequestNotTaken = 100, kNoAnswer = 101, kWithdrawn = 102 };
 
+// How long a whole answer waits for its companions, in looks: a client writes its files one after another.
+constexpr int kCompanionLooks = 3;
+
+constexpr std::string_view kStampPattern = "yyyymmdd-hhnnss-zzz";
+
+// The local time at which the file was last written, as names in PathDB carry it; nothing when it is not there.
+std::optional<std::string> WrittenAt(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    FILETIME local{};
+    SYSTEMTIME time{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &time)) {
+        return std::nullopt;
+    }
+    return FormatDateTime(kStampPattern, {time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
+                                          time.wMilliseconds});
+}
+
+// `name`, or else the first of `name`-2, `name`-3... that the folder does not hold.
+std::string FreeName(const std::string& folder, const std::string& name) {
+    std::string free = name;
+    for (int another = 2; FileExists(folder + free); ++another) free = name + Format("-%d", another);
+    return free;
+}
+
 // Nobody has it open to write, and it is no shorter than `size`. A reader, as a scanner or a backup agent, may hold it
 // open meanwhile.
 bool IsWhole(const std::string& path, size_t size) {
@@ -104,15 +129,31 @@ void TFolderConversation::CheckNoLeftovers() const {
 }
 
 void TFolderConversation::ClearArchive() const {
-    DeleteFileA((files_.PathDB + files_.RequestArchive).c_str());
-    DeleteFileA((files_.PathDB + files_.AnswerArchive).c_str());
-    for (const std::string& name : files_.Companions) DeleteFileA((files_.PathDB + name).c_str());
+    std::vector<std::string> names = {files_.RequestArchive, files_.AnswerArchive};
+    names.insert(names.end(), files_.Companions.begin(), files_.Companions.end());
+    for (const std::string& name : names) {
+        const std::string path = files_.PathDB + name;
+        if (!files_.KeepArchive) {
+            DeleteFileA(path.c_str());
+            continue;
+        }
+        const std::optional<std::string> written = WrittenAt(path);
+        if (!written) continue;
+        const std::string kept = FreeName(files_.PathDB, name + "." + *written);
+        // Left under its plain name, it is replaced by the next exchange's copy.
+        if (!MoveFileA(path.c_str(), (files_.PathDB + kept).c_str())) {
+            LogWriteMode(Format("Не удалось переименовать %s в %s (%u)", path, kept, GetLastError()));
+        }
+    }
     for (const std::string& name : files_.Flags) DeleteFlag(name);
 }
 
 void TFolderConversation::WriteFile(const std::string& name, std::string_view content, TExisting existing) const {
     CheckWaitCanBeShown();
     const std::string path = files_.PathAC + name;
+    const bool companion = std::ranges::find(files_.Companions, name) != files_.Companions.end();
+    // The first file of an exchange.
+    if (companion && written_.empty()) FileStaleCompanions();
     ScopeExit removeTemporary([&] { DeleteFileA(TempNameFor(path).c_str()); });
     if (existing == TExisting::Replaced) {
         WriteStrToFile(TempNameFor(path), content);
@@ -123,7 +164,6 @@ void TFolderConversation::WriteFile(const std::string& name, std::string_view co
         WriteFileSafe(path, content);
     }
     removeTemporary.Dismiss();
-    const bool companion = std::ranges::find(files_.Companions, name) != files_.Companions.end();
     if (companion && std::ranges::find(written_, path) == written_.end()) written_.push_back(path);
 }
 
@@ -132,6 +172,7 @@ void TFolderConversation::WriteRequest(std::string_view record) const {
     // An earlier operation's answer may have come since the preparation, and would pass for this one's. Companions
     // may be ours, just written. What lies at the temporary name is a client's file that could not be put back.
     if (FileExists(request_) || FileExists(answer_) || FileExists(temporary_)) throw EErrorDrv(kResultLeftoverFiles);
+    if (written_.empty()) FileStaleCompanions();
     // It may hold a card's track.
     ScopeExit removeTemporary([this] { DeleteFileA(temporary_.c_str()); });
     answerRead_.reset();
@@ -173,6 +214,7 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
     TNotifyEvent onCancel;
     if (!wait.CancelCaption.empty()) onCancel = [&] { waiting.Cancel(); };
     unreadable_.clear();
+    companionLooks_ = 0;
     waiting.progress_ =
         TKmxProgressForm::CreatePolling(0, wait.Timeout, wait.CancelCaption, onCancel, wait.IntervalMs, [&] {
             TKmxProgressForm& progress = *waiting.progress_;
@@ -182,11 +224,11 @@ void TFolderConversation::Wait(const TWait& wait, bool answer) const {
             // A hook may have withdrawn the request.
             if (progress.ModalResult() != 0) return;
             if (tick == TTick::AnswerReady) return progress.SetModalResult(kDone);
-            if (answer && AnswerIsReady(wait)) {
-                const TLook look = TakeIfOurs();
+            if (answer) {
+                const TLook look = LookForAnswer(wait, progress.Position() + 1 >= wait.Timeout);
                 if (look == TLook::StillAtWork) return waiting.Restart();
                 if (look == TLook::Ours && (!wait.Accept || wait.Accept())) return progress.SetModalResult(kDone);
-            } else if (!answer && !FileExists(request_)) {
+            } else if (!FileExists(request_)) {
                 return progress.SetModalResult(kDone);
             }
             if (progress.Step(1)) return;
@@ -255,18 +297,65 @@ void TFolderConversation::ArchiveAnswer() const {
     }
 }
 
-bool TFolderConversation::AnswerIsReady(const TWait& wait) const {
-    // An answer that lies beside our request belongs to an earlier one. One that is being written in place is locked,
-    // or still short.
-    if (FileExists(request_) || !IsWhole(answer_, files_.AnswerSize)) return false;
-    for (const std::string& name : wait.AnswerCompanions) {
-        if (!IsWhole(files_.PathAC + name, 0)) return false;
+TFolderConversation::TLook TFolderConversation::LookForAnswer(const TWait& wait, bool lastLook) const {
+    const bool besideRequest = FileExists(request_);
+    if (!AnswerIsReady(wait, lastLook && !besideRequest)) return TLook::NotYet;
+    const TLook look = TakeIfOurs();
+    if (look != TLook::Ours || !besideRequest) return look;
+    // Perhaps written before the client took the request away: it counts once the client has.
+    answerRead_.reset();
+    return TLook::NotYet;
+}
+
+bool TFolderConversation::AnswerIsReady(const TWait& wait, bool lastLook) const {
+    // One that is being written in place is locked, or still short.
+    if (!IsWhole(answer_, files_.AnswerSize)) {
+        companionLooks_ = 0;
+        return false;
     }
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
         if (FileExists(path) && !IsWhole(path, 0)) return false;
     }
-    return true;
+    const bool companions = std::ranges::all_of(
+        wait.AnswerCompanions, [this](const std::string& name) { return IsWhole(files_.PathAC + name, 0); });
+    // Waited for without end, a companion that the client does not write would leave its answer in PathAC, unread,
+    // and the operation in doubt.
+    return companions || ++companionLooks_ > kCompanionLooks || lastLook;
+}
+
+bool TFolderConversation::IsClients(const std::string& path) const {
+    return std::ranges::find(written_, path) == written_.end();
+}
+
+bool TFolderConversation::FileApart(const std::string& path, const std::string& copyName) const {
+    if (!TakeAway(path)) return false;
+    if (File(temporary_, path, copyName, {}, true)) return true;
+    PutBack(path, false);
+    return false;
+}
+
+void TFolderConversation::FileWithLateAnswer(const std::string& lateSuffix) const {
+    // Left behind, one would be read with the next answer as its own.
+    for (const std::string& name : files_.Companions) {
+        const std::string path = files_.PathAC + name;
+        if (!FileExists(path) || !IsClients(path)) continue;
+        const std::string copy = FreeName(files_.PathDB, name + lateSuffix);
+        if (FileApart(path, copy))
+            LogWriteMode(Format("%s ответа другой операции сохранен в %s", name, files_.PathDB + copy));
+    }
+    if (files_.OnLateAnswerTaken) files_.OnLateAnswerTaken(*this);
+}
+
+void TFolderConversation::FileStaleCompanions() const {
+    // The client has not seen this exchange yet: what it wrote belongs to an earlier one, perhaps answered late.
+    for (const std::string& name : files_.Companions) {
+        const std::string path = files_.PathAC + name;
+        if (!FileExists(path) || !IsClients(path)) continue;
+        const std::string copy = FreeName(files_.PathDB, name + ".late-" + FormatDateTime(kStampPattern, Now()));
+        if (FileApart(path, copy))
+            LogWriteMode(Format("%s предыдущего обмена сохранен в %s", name, files_.PathDB + copy));
+    }
 }
 
 TFolderConversation::TLook TFolderConversation::TakeIfOurs() const {
@@ -342,13 +431,12 @@ void TFolderConversation::FileLate(const std::string& path, bool mayBeOurs) cons
     }
     LogWriteMode(Format("Ответ другой операции (запрос: %s; ответ: %s) сохранен в %s", Described(identity_),
                         Described(answer), files_.PathDB + name));
+    if (path == answer_) FileWithLateAnswer(name.substr(files_.AnswerArchive.size()));
 }
 
 std::string TFolderConversation::LateName(const std::string& path) const {
-    std::string name = (path == answer_ ? files_.AnswerArchive : path.substr(files_.PathAC.size())) + ".late-" +
-                       FormatDateTime("yyyymmdd-hhnnss-zzz", Now());
-    for (int another = 2; FileExists(files_.PathDB + name); ++another) name += Format("-%d", another);
-    return name;
+    return FreeName(files_.PathDB, (path == answer_ ? files_.AnswerArchive : path.substr(files_.PathAC.size())) +
+                                       ".late-" + FormatDateTime(kStampPattern, Now()));
 }
 
 void TFolderConversation::PutBack(const std::string& path, bool fileAsLate) const {
@@ -358,6 +446,7 @@ void TFolderConversation::PutBack(const std::string& path, bool fileAsLate) cons
         const std::string name = LateName(path);
         if (File(temporary_, path, name, path == answer_ ? files_.ConcealAnswer : nullptr, true)) {
             LogWriteMode(Format("Файл %s сохранен в %s", path, files_.PathDB + name));
+            if (path == answer_) FileWithLateAnswer(name.substr(files_.AnswerArchive.size()));
             return;
         }
     }
@@ -371,6 +460,7 @@ bool TFolderConversation::WithdrawRequest() const {
     File(temporary_, request_, files_.RequestArchive, files_.ConcealRequest);
     // Beside a request that nobody took, an answer is an earlier one's.
     if (FileExists(answer_)) FileLate(answer_, false);
+    FileStaleCompanions();
     for (const std::string& name : files_.Companions) {
         const std::string path = files_.PathAC + name;
         if (TakeAway(path) && !File(temporary_, path, name, {})) PutBack(path, false);

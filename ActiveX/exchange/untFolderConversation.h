@@ -55,6 +55,14 @@ public:
         // Blank the secrets of a request and of an answer, for the archive's copy.
         std::function<void(std::string& record)> ConcealRequest;
         std::function<void(std::string& record)> ConcealAnswer;
+        // What the client is owed once an answer of its has been taken away as another operation's, as it would be
+        // once we had read it: a client that waits for it before it takes the next request would take none.
+        std::function<void(const TFolderConversation&)> OnLateAnswerTaken;
+        // The records tell one operation from the next by nothing, so that any copy in PathDB may be an answer that
+        // came late and was taken for the next operation's: the only record of what the client did with the earlier
+        // one. ClearArchive then keeps each copy under its name and the time it was written, instead of deleting it;
+        // the last exchange still lies under the plain names.
+        bool KeepArchive = false;
     };
 
     // What a hook may do to the wait that calls it.
@@ -98,8 +106,10 @@ public:
         std::function<bool(TWaiting&)> OnTimeout;
         // An answer that lies ready. False when the hook has filed it as another's, to wait on for ours.
         std::function<bool()> Accept;
-        // Companions that the client writes with its answer: the answer is ready only once each of them lies whole
-        // beside it, whichever the client writes first.
+        // Companions that the client writes with its answer, whichever it writes first. Once the answer lies whole,
+        // each of them is given a few looks to come; then the answer is read all the same, as the protocol reads one
+        // whose companion is missing, so that an answer that is whole never ends as unanswered. A companion that lay
+        // there before the request is an earlier exchange's, and never counts as this answer's.
         std::vector<std::string> AnswerCompanions;
     };
 
@@ -109,14 +119,15 @@ public:
     // Fails with kResultLeftoverFiles while a request or an answer of an unfinished operation lies in the folder, or a
     // file that could be neither put back nor filed lies at the temporary name.
     void CheckNoLeftovers() const;
-    // The copies in PathDB, and the flags.
+    // The copies in PathDB, or with KeepArchive their plain names; and the flags.
     void ClearArchive() const;
 
     // What writing a file does to one of that name that lies there already.
     enum class TExisting { Fails, Replaced };
     // A file of the exchange other than the request, written so that the client never sees half of it.
     void WriteFile(const std::string& name, std::string_view content, TExisting existing = TExisting::Fails) const;
-    // Checks for a leftover request or answer once more. The client never sees half a request.
+    // Checks for a leftover request or answer once more. The client never sees half a request. A companion of the
+    // client's that lies there already is an earlier exchange's, and is filed in PathDB as late.
     void WriteRequest(std::string_view record) const;
     // Empty; one that exists is emptied.
     void CreateFlag(const std::string& name) const;
@@ -155,10 +166,24 @@ private:
     static void CheckWaitCanBeShown();
     // For the answer, or else until the request is taken.
     void Wait(const TWait& wait, bool answer) const;
-    bool AnswerIsReady(const TWait& wait) const;
+    // The answer lies whole, and its companions too or their looks are over.
+    bool AnswerIsReady(const TWait& wait, bool lastLook) const;
+    // Into PathDB by a rename first, under `copyName`; a file that cannot be copied goes back where it lay, and false.
+    bool FileApart(const std::string& path, const std::string& copyName) const;
+    // The client's companions that lie beside its late answer, under that answer's late name (its `lateSuffix`).
+    void FileWithLateAnswer(const std::string& lateSuffix) const;
+    // Companions of the client's that lie there before it has our request.
+    void FileStaleCompanions() const;
+    // Not ours, written since the last request.
+    bool IsClients(const std::string& path) const;
     // Our companions that the client has not taken, once it has taken the request and not answered.
     void WithdrawCompanions() const;
     enum class TLook { NotYet, Ours, StillAtWork };
+    // Looks at an answer that lies whole, also while the request still lies beside it: the client may say there that
+    // it is still at work, and an answer there that names another operation is an earlier one's, which a client may
+    // wait to see taken away before it takes ours. One that may be ours counts only once the request is gone.
+    // `lastLook`: the time is up after this one.
+    TLook LookForAnswer(const TWait& wait, bool lastLook) const;
     // Reads a ready answer. Another operation's is filed as late; one that cannot be opened yet is looked at again.
     TLook TakeIfOurs() const;
     // Nothing that the answer fills differs from the request's.
@@ -194,4 +219,6 @@ private:
     mutable std::vector<std::string> written_;
     // Why a ready answer could not be read at the last look.
     mutable std::string unreadable_;
+    // Looks that a whole answer has waited for its companions.
+    mutable int companionLooks_ = 0;
 };

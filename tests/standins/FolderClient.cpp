@@ -120,7 +120,16 @@ void FolderClient::ForgetRequests() {
     requests_.clear();
 }
 
-void FolderClient::RemoveLeftovers() const {
+void FolderClient::WaitsForConfirmation(const std::string& path) {
+    const std::lock_guard guard(lock_);
+    confirmation_ = path;
+}
+
+void FolderClient::RemoveLeftovers() {
+    {
+        const std::lock_guard guard(lock_);
+        unconfirmed_ = false;
+    }
     for (const Pair& pair : pairs_) {
         DeleteFiles(pair.RequestFolder, FindFiles(pair.RequestFolder + pair.Request));
         DeleteFiles(pair.AnswerFolder,
@@ -134,6 +143,7 @@ void FolderClient::Serve() try {
         for (const Pair& pair : pairs_) {
             if (FindFiles(pair.RequestFolder + pair.Request).empty()) continue;
             if (!FileExists(late_->first)) WriteFileViaTemp(late_->first, own_ + "late", late_->second);
+            unconfirmed_ = !confirmation_.empty();
             late_.reset();
             break;
         }
@@ -149,6 +159,11 @@ void FolderClient::Serve() try {
 
 bool FolderClient::Take(const Pair& pair) {
     for (const std::string& name : FindFiles(pair.RequestFolder + pair.Request)) {
+        if (unconfirmed_) {
+            if (!FileExists(confirmation_)) return false;
+            DeleteFileA(confirmation_.c_str());
+            unconfirmed_ = false;
+        }
         // By a rename, as a client must: the driver may be taking the request back at this moment.
         const std::string taken = own_ + "request";
         if (pair.BeforeTaking) pair.BeforeTaking();
@@ -164,6 +179,8 @@ bool FolderClient::Take(const Pair& pair) {
             // An earlier answer that came late is not overwritten: the driver takes it away first.
             for (int waited = 0; FileExists(path) && waited < 10000; waited += 20) Sleep(20);
             reply.Write(path, *answer);
+            // A late answer is kept until the next request comes.
+            if (!confirmation_.empty() && FileExists(path)) unconfirmed_ = true;
         }
         return true;
     }

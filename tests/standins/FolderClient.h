@@ -55,13 +55,17 @@ public:
     // request's length; one of another length is no record, and stays as it is.
     void EchoFields(std::vector<std::pair<size_t, size_t>> fields);
 
+    // As a client that takes no request after it has answered until the driver has confirmed its answer with the file
+    // at `path`, also an answer that came late; it takes that file away as it takes the next request.
+    void WaitsForConfirmation(const std::string& path);
+
     // The requests that it has taken, and their names.
     std::vector<std::string> Requests() const;
     std::vector<std::string> RequestNames() const;
     // So that what it keeps does not grow with a long run.
     void ForgetRequests();
-    // As an administrator would after a failed exchange.
-    void RemoveLeftovers() const;
+    // As an administrator would after a failed exchange, who also starts the client again.
+    void RemoveLeftovers();
 
 private:
     using Writer = std::function<void(const std::string& path, const std::string& answer)>;
@@ -85,5 +89,8 @@ private:
     // Where it goes, and what.
     std::optional<std::pair<std::string, std::string>> late_;
     std::vector<std::pair<std::string, std::string>> requests_;
+    std::string confirmation_;
+    // It has answered, and has not seen the confirmation yet.
+    bool unconfirmed_ = false;
     std::jthread thread_;
 };

@@ -330,6 +330,27 @@ TEST_F(EEC, ARequestNotTakenIsWithdrawnWithoutItsSecrets) {
     EXPECT_EQ(FileContent(driver.PathDB() + "12345678.1.req"), concealed);
 }
 
+// Its answers repeat nothing of the request, so that a confirmation that comes late is read as the next check's
+// answer. Its copy in PathDB may be all that is left of a payment that the system posted: no preparation deletes it.
+TEST_F(EEC, ALateConfirmationsCopyIsKeptByTheNextPreparations) {
+    client.Answer(CheckAnswer());
+    ASSERT_EQ(CheckPayment(driver), 0);
+    client.AnswerLate(ConfirmAnswer("00", "TRX-POSTED-LATE"));
+    driver.Operator.Expect(kConfirm).Press("Да");
+    ASSERT_EQ(driver.Call("OnLineAuthorization"), -2004);
+
+    // The next check is taken and not answered; the late confirmation comes in its place.
+    client.StaySilent();
+    EXPECT_EQ(CheckPayment(driver), 0) << driver.Description();
+    EXPECT_EQ(PreparePayment(driver), 0);
+
+    std::vector<std::string> kept;
+    for (const std::string& name : FindFiles(driver.PathDB() + "12345678.1.res.*")) {
+        kept.push_back(FileContent(driver.PathDB() + name));
+    }
+    EXPECT_THAT(kept, UnorderedElementsAre(CheckAnswer(), ConfirmAnswer("00", "TRX-POSTED-LATE")));
+}
+
 TEST_F(EEC, TheEditorChangesTheListAtOnce) {
     driver.Operator.Expect("Параметры АС").Press("Коды ошибок...").Press("Отмена");
     driver.Operator.Expect("Свойства оператора").Set("", "00:хорошо\r\n55:a:b\r\n56").Press("OK");

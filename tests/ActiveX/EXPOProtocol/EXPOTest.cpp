@@ -59,15 +59,9 @@ public:
         driver.SetProtocolSettings({{"MSS", "5411"}});
         // As the client does: the amount, the transaction type and the terminal number.
         EchoFields({{70, 12}, {94, 1}, {124, 3}});
+        WaitsForConfirmation(ControlFile());
     }
 
-    // The client removes the control file of the answer before, as it takes the request.
-    void Answer(const std::string& answer) {
-        React([this, answer](const std::string&) {
-            DeleteFileA(ControlFile().c_str());
-            return answer;
-        });
-    }
     std::string ControlFile() const { return driver_.PathAC() + "$int__c$.001"; }
 
     void Arrange(Behaviour behaviour) override {

@@ -465,6 +465,36 @@ TEST_F(GPC, TheCloseOfTheDaySendsTheTotalAndPrintsTheClientsReport) {
     EXPECT_EQ(driver.Report(0), -2002);
 }
 
+// A close that the client answers late: its answer, and its report with it, come beside the next close's request, and
+// are told from that close's by their total.
+TEST_F(GPC, ALateCloseAndItsReportAreNeverTheNextClosesOwn) {
+    const auto payment = [](double sum) {
+        return Driver::Properties{{"RepOperationType", 0}, {"RepSum", sum}, {"RepResponseCode", "000"}};
+    };
+    driver.Set("ResponseTimeout", 2);
+    bank.StaySilent();
+    ASSERT_EQ(driver.Report(0, {payment(10)}), -2004);
+
+    driver.Set("ResponseTimeout", 10);
+    const std::string lateReport = "\x8F\x8E\x87\x84\x8D\x8E\r\n";
+    driver.Operator.ExpectProgress("Производится закрытие банковской смены. Подождите...").Do([&](auto&) {
+        WriteStrToFile(AC("TrmSettl.001"), lateReport);
+        WriteStrToFile(AC("$int__t$.001"), Record({{1, "A"}, {70, "1000"}, {94, "S"}, {124, "001"}}));
+        bank.React([&](const std::string&) -> std::optional<std::string> {
+            for (int waited = 0; FileExists(AC("$int__t$.001")) && waited < 5000; waited += 20) Sleep(20);
+            WriteStrToFile(AC("TrmSettl.001"), "\x88\x92\x8E\x83\x88\r\n");
+            return Record({{1, "A"}});
+        });
+    });
+    ASSERT_EQ(driver.Report(0, {payment(20)}), 0) << driver.Description();
+    EXPECT_THAT(driver.Slip(), ElementsAre("ИТОГИ"));
+    const std::vector<std::string> late = FindFiles(DB("*.late-*"));
+    ASSERT_THAT(late, UnorderedElementsAre(StartsWith("$int__t$.001.late-"), StartsWith("TrmSettl.001.late-")));
+    // Under the answer's moment, as one exchange.
+    EXPECT_EQ(late[0].substr(12), late[1].substr(12));
+    EXPECT_EQ(FileContent(DB(late[0].starts_with("TrmSettl") ? late[0] : late[1])), lateReport);
+}
+
 // A client may put its answer in place while it still writes the report: the report is printed once it is whole.
 TEST_F(GPC, TheCloseOfTheDayWaitsForAReportStillBeingWritten) {
     driver.Set("ResponseTimeout", 30);

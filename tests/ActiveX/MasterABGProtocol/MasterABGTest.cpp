@@ -436,6 +436,51 @@ TEST_F(MasterPayment, TheAnswerWaitsForItsMessageAndAnUnansweredPaymentTakesItsO
     EXPECT_EQ(CheckPayment(driver), -2003);
 }
 
+// A client that refuses may leave its message out, as the record alone decides a refusal.
+TEST_F(MasterPayment, ARefusalWithoutItsMessageIsDecidedAndLeavesNothingBehind) {
+    driver.Set("ResponseTimeout", 10);
+    bank.Answer(Record({{1, "D"}, {106, "НЕТ СРЕДСТВ"}, {155, "6"}, {159, "1111111111"}}));
+    driver.Operator.Expect("Запрос отклонен банком").Press("ОК");
+    EXPECT_EQ(CheckPayment(driver), -10006) << driver.Description();
+    EXPECT_THAT(driver.Description(), EndsWith("НЕТ СРЕДСТВ"));
+    EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+    Answers(kFirstAnswer, PaymentAnswer());
+    EXPECT_EQ(CheckPayment(driver), 0) << driver.Description();
+}
+
+TEST_F(MasterPayment, ALateAnswersMessageGoesWithItAndIsNeverTheNextPayments) {
+    driver.Set("ResponseTimeout", 2);
+    bank.StaySilent();
+    ASSERT_EQ(CheckPayment(driver, 100), -2004);
+
+    // The first payment's answer comes with its message beside the second one's request. The client then takes that
+    // request, and writes its own message a while after its record.
+    driver.Set("ResponseTimeout", 10);
+    std::jthread message;
+    driver.Operator.ExpectProgress("Запрашивается разрешение платежа. Ожидание ответа. Подождите...").Do([&](auto&) {
+        WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + "018:55" + kSep);
+        WriteStrToFile(
+            driver.PathAC() + "$int__o$.001",
+            Record({{1, "A"}, {70, "10000"}, {94, "P"}, {97, "AUTH0"}, {124, "001"}, {155, "0"}, {159, "55"}}));
+        bank.React([&](const std::string&) -> std::optional<std::string> {
+            for (int waited = 0; FileExists(driver.PathAC() + "$int__o$.001") && waited < 5000; waited += 20) Sleep(20);
+            message = std::jthread([&] {
+                Sleep(1500);
+                WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + kFirstAnswer);
+            });
+            return PaymentAnswer();
+        });
+    });
+    EXPECT_EQ(CheckPayment(driver), 0) << driver.Description();
+    EXPECT_THAT(driver.Slip(), Contains("ДОБРО ПОЖАЛОВАТЬ"));
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "*.late-*");
+    ASSERT_THAT(late, UnorderedElementsAre(StartsWith("$int__o$.001.late-"), StartsWith("$int_po$.001.late-")));
+    // Under the answer's time, as one exchange.
+    EXPECT_EQ(late[0].substr(12), late[1].substr(12));
+    const std::string& lateMessage = late[0].starts_with("$int_po$") ? late[0] : late[1];
+    EXPECT_THAT(FileContent(driver.PathDB() + lateMessage), HasSubstr("018:55"));
+}
+
 // Read as any dBase reader would: the header's sizes, the fields' descriptors, then the records.
 struct DbfTable {
     explicit DbfTable(const std::string& bytes) {

@@ -279,6 +279,9 @@ TEST_F(NWSB, TheHardwareKeyEnciphersBothRecords) {
     ASSERT_TRUE(CopyFileA((GetModulePath() + "hlvdd_full.dll").c_str(), AC("hlvdd.dll").c_str(), FALSE));
     bank.Answer(Cipher(Answer()));
     EXPECT_EQ(bank.Pay(), 0) << driver.Description();
+    // An enciphered answer cannot be told from another's: the first sale's copy is kept under its time.
+    EXPECT_THAT(FindFiles(driver.PathDB() + "$int__o$.001*"),
+                UnorderedElementsAre("$int__o$.001", StartsWith("$int__o$.001.")));
 }
 
 TEST_F(NWSB, TheProgramsWaitFileStartsTheTimeOutAgain) {

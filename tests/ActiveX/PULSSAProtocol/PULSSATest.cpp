@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "common/KmxFileUtils.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
@@ -216,6 +218,29 @@ TEST_F(PULSSA, AWaitMessageRestartsTheTimeOut) {
     EXPECT_THAT(driver.Log(), HasSubstr("Получено сообщение ожидания"));
 }
 
+// As a terminal that says it is at work before it takes the request away, twice, and answers after the time-out.
+TEST_F(PULSSA, AWaitMessageBesideTheRequestRestartsTheTimeOutToo) {
+    driver.Set("ResponseTimeout", 3);
+    const std::string request = driver.PathAC() + "SA000001.REQ";
+    const std::string answer = driver.PathAC() + "SA000001.RES";
+    const std::string temporary = driver.PathAC() + "terminal.tmp";
+    std::jthread terminalAtWork;
+    driver.Operator.ExpectProgress("Производится авторизация. Подождите...").Do([&](auto&) {
+        terminalAtWork = std::jthread([&] {
+            for (int i = 0; i < 2; ++i) {
+                WriteFileViaTemp(answer, temporary, kWait);
+                for (int waited = 0; FileExists(answer) && waited < 5000; waited += 20) Sleep(20);
+                Sleep(1500);
+            }
+            EXPECT_TRUE(DeleteFileA(request.c_str()));
+            WriteFileViaTemp(answer, temporary, Approval(Field(0x1A, "0")));
+        });
+    });
+    EXPECT_EQ(driver.Sale(123.45, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(driver.Log(), HasSubstr("Получено сообщение ожидания"));
+    EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), IsEmpty());
+}
+
 TEST_F(PULSSA, AnAnswerBesideTheRequestWaitsUntilTheRequestIsGone) {
     driver.Set("ResponseTimeout", 2);
     // An answer of an earlier request that is still there, and no client to take ours.
@@ -237,11 +262,14 @@ TEST_F(PULSSA, DamagedAnswers) {
         {pulsar::WithCrc(std::string("\x02\x03\x00\x27\x05\x00", 6)), "Неверный формат пакета"},
         {pulsar::WithCrc("\x02\x01"), "Неверный формат пакета"},
     };
+    int number = 0;
     for (const auto& [answer, text] : cases) {
         SCOPED_TRACE(text);
         terminal.Answer(answer);
         EXPECT_EQ(driver.Sale(123.45, kTestTrack), -2000);
         EXPECT_THAT(driver.Description(), EndsWith(Format(" (%s)", text)));
+        // The terminal software has counted the message that it answered, however its answer reads.
+        EXPECT_THAT(Taken(terminal.Requests().back()), HasSubstr(Field(0x1A, std::to_string(number++))));
         terminal.RemoveLeftovers();
     }
 }

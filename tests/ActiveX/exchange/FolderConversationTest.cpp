@@ -107,6 +107,27 @@ TEST_F(FolderConversation, CompanionsGoWithTheRequestAndTheAnswerAndOtherExchang
     EXPECT_THAT(FindFiles(db + "*"), IsEmpty());
 }
 
+TEST_F(FolderConversation, AWholeAnswerWaitsAFewLooksForItsCompanionAndOneOfAnEarlierExchangeIsNeverItsOwn) {
+    TFolderConversation::TFiles files = Files();
+    files.Companions = {"$int_pi$.001", "$int_po$.001"};
+    const TFolderConversation conversation(files);
+    FolderClient client(ac, kRequest, kAnswer);
+    // The record alone: its message never comes.
+    client.Answer("record");
+    WriteStrToFile(ac + "$int_po$.001", "an earlier exchange's message");
+
+    conversation.WriteFile("$int_pi$.001", "message");
+    conversation.WriteRequest("record");
+    EXPECT_EQ(CodeOf([&] { conversation.WaitForAnswer(Patient({.AnswerCompanions = {"$int_po$.001"}})); }), 0);
+    EXPECT_EQ(conversation.ReadWholeAnswer(), "record");
+    EXPECT_THROW(conversation.ReadFile("$int_po$.001"), std::exception);
+    conversation.ArchiveAnswer();
+    EXPECT_THAT(FindFiles(ac + "*"), IsEmpty());
+    const std::vector<std::string> late = FindFiles(db + "$int_po$.001.late-*");
+    ASSERT_THAT(late, SizeIs(1));
+    EXPECT_EQ(FileContent(db + late[0]), "an earlier exchange's message");
+}
+
 TEST_F(FolderConversation, ACancelButtonWithdrawsAnUntakenRequestAndIsDisabledOnceItIsTaken) {
     TFolderConversation::TFiles files = Files();
     files.Flags = {"$int__a$.001", "$int__c$.001", "$int__n$.001"};
