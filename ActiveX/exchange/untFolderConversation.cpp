@@ -128,12 +128,27 @@ void TFolderConversation::CheckNoLeftovers() const {
     if (left) throw EErrorDrv(kResultLeftoverFiles);
 }
 
+bool TFolderConversation::ToldNothingApart() const {
+    // A client that copied nothing of the request into its last answer may have answered an earlier operation with it:
+    // that copy may be the only record of a payment that the host heard of as in doubt.
+    if (!files_.Identity) return false;
+    const std::string path = files_.PathDB + files_.AnswerArchive;
+    if (!FileExists(path)) return false;
+    try {
+        const TIdentity answer = files_.Identity(Read(path));
+        return std::ranges::all_of(answer, [](const TIdentityField& field) { return Trim(field.Value).empty(); });
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 void TFolderConversation::ClearArchive() const {
     std::vector<std::string> names = {files_.RequestArchive, files_.AnswerArchive};
     names.insert(names.end(), files_.Companions.begin(), files_.Companions.end());
+    const bool keep = files_.KeepArchive || ToldNothingApart();
     for (const std::string& name : names) {
         const std::string path = files_.PathDB + name;
-        if (!files_.KeepArchive) {
+        if (!keep) {
             DeleteFileA(path.c_str());
             continue;
         }

@@ -119,7 +119,8 @@ public:
     // Fails with kResultLeftoverFiles while a request or an answer of an unfinished operation lies in the folder, or a
     // file that could be neither put back nor filed lies at the temporary name.
     void CheckNoLeftovers() const;
-    // The copies in PathDB, or with KeepArchive their plain names; and the flags.
+    // The copies in PathDB, or with KeepArchive their plain names, as also where the last answer filled none of the
+    // fields that tell operations apart; and the flags.
     void ClearArchive() const;
 
     // What writing a file does to one of that name that lies there already.
@@ -164,6 +165,8 @@ public:
 
 private:
     static void CheckWaitCanBeShown();
+    // The answer in PathDB fills none of the fields of the Identity, or cannot be read.
+    bool ToldNothingApart() const;
     // For the answer, or else until the request is taken.
     void Wait(const TWait& wait, bool answer) const;
     // The answer lies whole, and its companions too or their looks are over.

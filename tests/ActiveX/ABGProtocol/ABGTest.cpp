@@ -278,6 +278,29 @@ TEST_F(ABG, AnswersOtherThanApproved) {
     EXPECT_EQ(bank.Pay(), -10000);
 }
 
+TEST_F(ABG, AnAnswerThatToldNothingApartIsKeptByTheNextPreparation) {
+    const auto keptAnswers = [&] {
+        auto names = FindFiles(driver.PathDB() + "$int__o$.001*");
+        std::erase(names, "$int__o$.001");
+        return names;
+    };
+    // A client that copies nothing: its answer could have been an earlier sale's, taken for this one's.
+    bank.Echo({});
+    bank.Answer(Answer());
+    ASSERT_EQ(bank.Pay(), 0);
+    bank.EchoFields(kEchoed);
+    bank.Answer(Answer());
+    ASSERT_EQ(bank.Pay(), 0);
+    const auto kept = keptAnswers();
+    ASSERT_THAT(kept, SizeIs(1)) << "The answer that told nothing apart was deleted";
+    EXPECT_THAT(FileContent(driver.PathDB() + kept.front()), StartsWith("A0042"));
+
+    // One that repeated the request's fields proves whose it was, and goes as before.
+    bank.Answer(Answer());
+    ASSERT_EQ(bank.Pay(), 0);
+    EXPECT_THAT(keptAnswers(), SizeIs(1));
+}
+
 TEST_F(ABG, LeftoversBlockAndAnUntakenRequestIsWithdrawn) {
     for (const char* name : {"$int__i$.001", "$int__o$.001"}) {
         CreateEmptyFile(driver.PathAC() + name);

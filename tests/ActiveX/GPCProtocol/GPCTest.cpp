@@ -432,7 +432,8 @@ TEST_F(GPC, TheCloseOfTheDaySendsTheTotalAndPrintsTheClientsReport) {
         return Record({{1, "A"}});
     });
     WriteStrToFile(DB("$int__s$.001"), "an earlier settlement");
-    WriteStrToFile(DB("$int__t$.001"), "its answer");
+    // Its answer repeats the close's type and total, so that nothing is kept of it once a new close begins.
+    WriteStrToFile(DB("$int__t$.001"), Record({{1, "A"}, {70, "999"}, {94, "S"}}));
     // In whole kopecks: as doubles, 1000.10 - 1000.00 + 2.50 - 1.00 is not 1.60.
     ASSERT_EQ(driver.Report(0, {record(0, 1000.10, "000"), record(1, 1000.00, "000"), record(0, 50, "116"),
                                 record(3, 2.50, "003"), record(2, 1.00, "000")}),
