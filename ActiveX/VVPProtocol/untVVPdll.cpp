@@ -243,15 +243,12 @@ TVVPPayment TVVPdll::Payment(const TVVPCustomer& customer, std::string_view ware
         LogWriteMode("PaymentProc...");
         if ((reply.Code = library.PaymentAndConfirmProc(spend ? 1 : 0, name.c_str())) < 0) return;
         // The points have moved: the file that is to hold the answer goes only once the answer has been read from it.
-        bool read = false;
-        const ScopeExit keep([&] {
-            if (!read) file->Keep();
-        });
+        ScopeExit keep([&] { file->Keep(); });
         reply.Receipt = ReadReceipt(library);
         LogWriteMode("JSON2XML... " + name);
         if ((reply.Code = library.JSON2XML(name.c_str())) < 0) return;
         reply.Answer = LoadResponseXML(file->Path(), waresData);
-        read = true;
+        keep.Dismiss();
         LogWriteMode("RRN...");
         reply.ReferenceNumber = Copied(library.getRRN());
     });

@@ -137,7 +137,7 @@ bool TCentreProgram::Unneeded(const std::string& path, std::initializer_list<std
 
 void TCentreProgram::CheckNoLateAnswers(std::initializer_list<std::string_view> unneeded) {
     // A second program beside it would work in the same folder, and either might take the other's answer.
-    if (startedPrograms.Running(pathAC_, program_)) {
+    if (Running() || startedPrograms.Running(pathAC_, program_)) {
         throw EErrorDrv(kResultLeftoverFiles,
                         {.Extra = Format(" (программа %s, запущенная предыдущей операцией, ещё работает)", program_)});
     }
