@@ -277,7 +277,7 @@ TEST_F(GoldenCrown, ABalanceFileHeldOpenFailsNoSale) {
     // Still held at the next preparation, it is left where it is.
     Answer(Netcash::Status(kDosApproved), kDosCheque);
     EXPECT_EQ(driver.Authorize(0, 20), 0);
-    EXPECT_THAT(driver.Log(), HasSubstr("pcnet2c.ini"));
+    EXPECT_THAT(driver.Log(), HasSubstr("Ответ предыдущей операции pcnet2c.ini не удалось перенести из "));
 
     // Let go, it is kept apart as any answer left behind, and stops nothing either.
     netcash.WaitForEnd();
