@@ -14,7 +14,8 @@ public:
     // Where each cheq.out is put once the call is over, so that no later call finds it.
     void SetArchiveFolder(const std::string& folder) { archive_ = folder; }
 
-    // The answer is read also when cheq.out is missing (SlipMissing); RaiseSlipMissing then fails the operation.
+    // The answer is read also when cheq.out is missing after a result below 100 (SlipMissing); RaiseSlipMissing then
+    // fails the operation.
     TArcusAnswer DoOperation(const TArcusOperation& operation);
     static void RaiseSlipMissing();
     // An operation of the terminal's own, such as the shift close, by its code.
@@ -29,7 +30,8 @@ private:
 
     const TLibrary& Load();
     TArcusOutcome Call(TArcusRecord& record);
-    void PutSlipAway() const;
+    // False when the slip stays in PathAC.
+    bool PutSlipAway() const;
 
     std::optional<TLibrary> library_;
     std::string archive_;

@@ -99,7 +99,7 @@ void TGCSCMethods::PrepareOnLineAuthorization() {
     BeginPreparation({.Others = kOwnOperations});
     CheckPaths();
     dll_.SetPaths(PathAC, PathDB);
-    dll_.PrepareFiles();
+    dll_.PrepareFiles(OperationType == BonusCardBalance);
 
     const int kind = ChooseCardType();
     TransType = static_cast<TTransType>(CodesOf(OperationType)[kind]);
@@ -176,7 +176,7 @@ void TGCSCMethods::DoOnLineAuthorization() {
         dll_.WriteParams(WaresData, replacement, GCAccrualPayments(PaymentsData));
     }
 
-    const TGCAnswer answer = dll_.Execute(ResponseTimeout, request);
+    const TGCAnswer answer = dll_.Execute(ResponseTimeout, request, OperationType == BonusCardBalance);
     TransDate = answer.TransDate;
     TransTime = answer.TransTime;
     AuthCode = answer.AuthCode;

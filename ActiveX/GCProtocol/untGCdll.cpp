@@ -1,5 +1,6 @@
 #include "ActiveX/GCProtocol/untGCdll.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -63,9 +64,10 @@ std::string GCAccrualPayments(std::string_view paymentsData) {
 }
 
 TGCdll::TGCdll()
-    : program_({kStatusFile, kChequeFile, kAnswerParamsFile}, [](std::string_view name, std::string& content) {
-          if (name == kStatusFile) MaskStatusCard(content);
-      }) {}
+    : program_(kProgram, {kStatusFile, kChequeFile, kAnswerParamsFile},
+               [](std::string_view name, std::string& content) {
+                   if (name == kStatusFile) MaskStatusCard(content);
+               }) {}
 
 void TGCdll::SetPaths(std::string pathAC, std::string pathDB) {
     pathAC_ = std::move(pathAC);
@@ -73,8 +75,12 @@ void TGCdll::SetPaths(std::string pathAC, std::string pathDB) {
     program_.SetPaths(pathAC_, pathDB_);
 }
 
-void TGCdll::PrepareFiles() {
-    program_.CheckNoLateAnswers();
+void TGCdll::PrepareFiles(bool balance) {
+    if (balance) {
+        program_.CheckNoLateAnswers();
+    } else {
+        program_.CheckNoLateAnswers({kAnswerParamsFile});
+    }
     program_.ClearArchive({kStatusFile, kChequeFile, kAnswerParamsFile});
 }
 
@@ -95,11 +101,16 @@ void TGCdll::WriteParams(std::string_view waresData, const TWareCodeReplacement&
 
 TCentreProgram::TResult TGCdll::Run(std::string_view parameters, std::string_view message, int timeout, bool handed,
                                     std::vector<std::string> reads) {
+    const bool balance = std::ranges::find(reads, kAnswerParamsFile) != reads.end();
     // Files handed to an earlier run would hand the program another receipt.
     if (!handed) {
         for (const char* name : {kParamsFile, kWaresFile, kPaymentsFile}) DeleteFileA(PathOf(name).c_str());
     }
-    program_.Start(kProgram, parameters, kCentre);
+    if (balance) {
+        program_.Start(parameters, kCentre);
+    } else {
+        program_.Start(parameters, kCentre, {}, {kAnswerParamsFile});
+    }
     return FailingByDefaultWith(kResultFileError, [&] {
         return program_.Wait({.Message = std::string(message), .TimeoutSeconds = timeout, .Reads = std::move(reads)});
     });
@@ -109,24 +120,29 @@ void TGCdll::ArchiveAnswer() {
     for (const char* name : {kStatusFile, kChequeFile, kAnswerParamsFile}) program_.Archive(name);
 }
 
-TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request) {
+TGCAnswer TGCdll::Execute(int timeout, const TGCRequest& request, bool balance) {
     balance_ = 0;
     // Files of an operation that failed before its run must not go to the next one.
     const bool handed = std::exchange(paramsWritten_, false);
     const std::string parameters = GCCommandLine(request);
-    // The balance is read with the other answers, and looked at again while someone holds it open.
-    const TCentreProgram::TResult files = Run(parameters, "Производится авторизация. Подождите...", timeout, handed,
-                                              {kStatusFile, kChequeFile, kAnswerParamsFile});
+    // The balance is read with the other answers, and looked at again while someone holds it open. Other operations
+    // neither wait for it nor read it: someone who holds it cannot fail them.
+    std::vector<std::string> reads = {kStatusFile, kChequeFile};
+    if (balance) reads.emplace_back(kAnswerParamsFile);
+    const TCentreProgram::TResult files =
+        Run(parameters, "Производится авторизация. Подождите...", timeout, handed, std::move(reads));
 
     TGCAnswer answer = FailingWith(kResultFileError, [&] { return ParseGCStatus(*files.Files[0]); });
     answer.ChequeText = files.Files[1].value_or("");
-    std::optional<std::string> balance = files.Files[2];
-    // The wait takes one that is still held at its end for one that is not there. A balance that is there must be
-    // read, lest it count as 0: it fails as a file error and stays for the next preparation's check.
-    if (!balance && FileExists(PathOf(kAnswerParamsFile))) {
-        balance = FailingWith(kResultFileError, [&] { return program_.ReadAnswer(kAnswerParamsFile); });
+    if (balance) {
+        std::optional<std::string> text = files.Files[2];
+        // The wait takes one that is still held at its end for one that is not there. A balance that is there must
+        // be read, lest it count as 0: it fails as a file error and stays for the next preparation's check.
+        if (!text && FileExists(PathOf(kAnswerParamsFile))) {
+            text = FailingWith(kResultFileError, [&] { return program_.ReadAnswer(kAnswerParamsFile); });
+        }
+        if (text) balance_ = FromKopecks(ParseGCBalance(*text));
     }
-    if (balance) balance_ = FromKopecks(ParseGCBalance(*balance));
     ArchiveAnswer();
     return answer;
 }

@@ -19,11 +19,13 @@ public:
     // Both end with a backslash; they are the device's and are given before each operation.
     void SetPaths(std::string pathAC, std::string pathDB);
     // So that the archive holds nothing but this operation's answer afterwards. Fails with kResultLeftoverFiles while
-    // an earlier run's program is still running, or once for its late answer, which goes to the archive.
-    void PrepareFiles();
+    // the program is still running in PathAC, or once for a late answer, which goes to the archive. `balance`: the
+    // operation reads the balance, so that a balance file that someone holds stops it too; any other operation logs
+    // such a file and leaves it.
+    void PrepareFiles(bool balance = false);
 
-    // Runs the program for one operation. `timeout` is in seconds.
-    TGCAnswer Execute(int timeout, const TGCRequest& request);
+    // Runs the program for one operation. `timeout` is in seconds. Only where `balance` is the balance file read.
+    TGCAnswer Execute(int timeout, const TGCRequest& request, bool balance = false);
     TGCDayClose CloseDay(int timeout);
 
     // The receipt's wares and payments, which the next Execute hands to the program.
@@ -34,7 +36,7 @@ public:
     void WriteParams(std::string_view waresData, const TWareCodeReplacement& replacement,
                      std::string_view paymentsText);
 
-    // The card's balance in roubles that the last Execute left; 0 when the program gave none.
+    // The card's balance in roubles that the last Execute for a balance left; 0 when the program gave none.
     double Balance() const { return balance_; }
 
 private:

@@ -10,7 +10,6 @@ namespace {
 // The program cancels nothing: a cancellation is the opposite operation.
 constexpr TCardTransTypes kTransTypes{.CancelPayment = TTransType::Refund, .CancelRefund = TTransType::Sale};
 
-constexpr char kProgram[] = "mm.exe";
 constexpr char kAnswer[] = "mm.res";
 
 }  // namespace
@@ -33,7 +32,7 @@ void TPENZCMethods::DoOnLineAuthorization() {
     if (!command) throw EErrorDrvProperty(kResultBadTransType);
 
     program_.SetPaths(PathAC, PathDB);
-    program_.Start(kProgram, command + std::to_string(ToKopecks(GetSum())), "Пенза-Карт");
+    program_.Start(command + std::to_string(ToKopecks(GetSum())), "Пенза-Карт");
     const auto result = FailingByDefaultWith(kResultFileError, [&] {
         return program_.Wait({.Message = "Выполните операции\rна терминале", .Answer = kAnswer, .Reads = {kAnswer}});
     });

@@ -22,5 +22,5 @@ protected:
 private:
     TPENZCProperties& settings_ = CreateProperties<TPENZCProperties>();
     // Lives with the device: a program still running stops the next operation until it ends.
-    TCentreProgram program_{{"mm.res"}};
+    TCentreProgram program_{"mm.exe", {"mm.res"}};
 };

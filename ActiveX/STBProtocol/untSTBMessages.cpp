@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "ActiveX/base/untExchFile.h"
+#include "common/KmxStrUtils.h"
 #include "common/rtl/StringList.h"
 
 namespace {
 
 constexpr size_t kCodeLength = 3;
+// A card number's digits; a reference number of 12 digits at the start of a line is none.
+constexpr size_t kShortestCard = 13;
+constexpr size_t kLongestCard = 19;
+// The description and the prompt come before the cheque.
+constexpr int kChequeLine = 2;
 
 std::string CardField(const TSTBRequest& request) {
     if (IsKeyboardEntry(request.Entry)) {
@@ -19,6 +25,24 @@ std::string CardField(const TSTBRequest& request) {
 }
 
 }  // namespace
+
+void MaskSTBAnswerCard(std::string& answer) {
+    std::vector<std::string> cards;
+    int line = 0;
+    for (size_t start = 0; start < answer.size(); ++line) {
+        const size_t end = std::min(answer.find_first_of("\r\n", start), answer.size());
+        if (line >= kChequeLine) {
+            size_t digits = start;
+            while (digits < end && answer[digits] >= '0' && answer[digits] <= '9') ++digits;
+            if (digits - start >= kShortestCard && digits - start <= kLongestCard) {
+                cards.push_back(answer.substr(start, digits - start));
+            }
+        }
+        // CR LF, or a lone CR or LF, ends a line.
+        start = end + (answer.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    for (const std::string& card : cards) answer = StringReplaceAll(answer, card, MaskCardNumber(card));
+}
 
 TSTBAnswer ParseSTBAnswer(std::string_view answer) {
     const TStringList lines(answer);

@@ -37,3 +37,6 @@ std::string STBCloseRequest(const TDateTime& closeDate, int shiftNumber);
 
 // The answer as it reads in the ANSI code page: the code and description, the prompt, then the cheque.
 TSTBAnswer ParseSTBAnswer(std::string_view answer);
+// Masks, wherever it stands in the answer, each card number with which a line of the cheque begins: the archive's
+// copy of an answer whose operation is not known to us, a late one, is masked from what it holds.
+void MaskSTBAnswerCard(std::string& answer);

@@ -16,7 +16,9 @@ constexpr char kAnswer[] = "stbam.res";
 }  // namespace
 
 TCentreProgram STBProgram() {
-    return TCentreProgram({kAnswer});
+    return TCentreProgram(kProgram, {kAnswer}, [](std::string_view name, std::string& content) {
+        if (name == kAnswer) MaskSTBAnswerCard(content);
+    });
 }
 
 void TSTBdll::PrepareFiles() const {
@@ -58,7 +60,7 @@ TSTBAnswer TSTBdll::Run(const std::string& request, const std::string& archived,
     program.CheckReady();
     FailingWith(kResultFileError, [&] { return WriteFileSafe(program.PathOf(kRequest), request); });
     try {
-        program.Start(kProgram, "", "STB", conceal);
+        program.Start("", "STB", conceal);
     } catch (const EErrorDrv&) {
         program.Withdraw(kRequest, conceal);
         throw;

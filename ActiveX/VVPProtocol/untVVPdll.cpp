@@ -44,8 +44,15 @@ public:
     TVVPDocumentFile(const TVVPDocumentFile&) = delete;
     TVVPDocumentFile& operator=(const TVVPDocumentFile&) = delete;
     ~TVVPDocumentFile() {
+        if (kept_) return;
         DeleteFileA(path_.c_str());
         if (!companion_.empty()) DeleteFileA(companion_.c_str());
+    }
+
+    // For a file that holds what the programme did and that was not read: it stays where it is.
+    void Keep() {
+        kept_ = true;
+        LogWriteMode("Ответ программы не прочитан и оставлен в " + path_);
     }
 
     const std::string& Path() const { return path_; }
@@ -62,6 +69,7 @@ public:
 private:
     std::string path_;
     std::string companion_;
+    bool kept_ = false;
 };
 
 std::string BillDocument(std::string_view waresData) {
@@ -234,10 +242,13 @@ TVVPPayment TVVPdll::Payment(const TVVPCustomer& customer, std::string_view ware
         if ((reply.Code = library.XML2JSON(name.c_str())) < 0) return;
         LogWriteMode("PaymentProc...");
         if ((reply.Code = library.PaymentAndConfirmProc(spend ? 1 : 0, name.c_str())) < 0) return;
+        // The points have moved: the file that is to hold the answer goes only once the answer has been read from it.
+        ScopeExit keep([&] { file->Keep(); });
         reply.Receipt = ReadReceipt(library);
         LogWriteMode("JSON2XML... " + name);
         if ((reply.Code = library.JSON2XML(name.c_str())) < 0) return;
         reply.Answer = LoadResponseXML(file->Path(), waresData);
+        keep.Dismiss();
         LogWriteMode("RRN...");
         reply.ReferenceNumber = Copied(library.getRRN());
     });

@@ -1,8 +1,12 @@
 #include "ActiveX/exchange/untCentreProgram.h"
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <mutex>
 
 #include "common/KmxFileUtils.h"
 #include "common/KmxLog.h"
@@ -11,6 +15,7 @@
 #include "common/rtl/Exceptions.h"
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
+#include "common/rtl/Text.h"
 #include "common/ui/Form.h"
 #include "common/ui/KmxProgressForm.h"
 #include "common/ui/KmxWaitForm.h"
@@ -32,10 +37,84 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
+bool StillRunning(const TKernelHandle& process) {
+    return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+// A live process of `program` whose image lies in `folder`, started by whomever: this till before a restart, or the
+// library before it was unloaded. None where the system does not let us see a process's image.
+TKernelHandle FindRunning(const std::string& folder, std::string_view program) {
+    const TFileHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return {};
+    PROCESSENTRY32 entry{.dwSize = sizeof entry};
+    for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId() ||
+            AnsiCompareText(ExtractFileName(entry.szExeFile), program) != 0) {
+            continue;
+        }
+        TKernelHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        char image[MAX_PATH];
+        DWORD size = sizeof image;
+        if (!StillRunning(process) || !QueryFullProcessImageNameA(process.Get(), 0, image, &size)) continue;
+        if (AnsiCompareText(ExtractFileName(image), program) == 0 && SameFolder(ExtractFilePath(image), folder)) {
+            LogWriteMode(Format("Программа %s уже работает (процесс %u)", image, entry.th32ProcessID));
+            return process;
+        }
+    }
+    return {};
+}
+
+// The programs that this process has started in each folder, whichever device's object started them: a second
+// device on the same folder, a device made anew by a change of protocol or of the settings, and an object that the host
+// makes after releasing the last one all see the program that still runs. It lives while the library is loaded and
+// holds nothing but process handles, which may be closed at unload. After a load, a folder that it does not know is
+// looked for among the system's processes.
+class TStartedPrograms {
+public:
+    // Whether `program` runs in `folder`.
+    bool Running(const std::string& folder, std::string_view program) {
+        const std::lock_guard guard(lock_);
+        TEntry* entry = Find(folder, program);
+        if (!entry) {
+            entry = &entries_.emplace_back(TEntry{folder, std::string(program), FindRunning(folder, program)});
+        }
+        if (!StillRunning(entry->Process)) entry->Process.Reset();
+        return static_cast<bool>(entry->Process);
+    }
+
+    void Started(const std::string& folder, std::string_view program, HANDLE process) {
+        const std::lock_guard guard(lock_);
+        TEntry* entry = Find(folder, program);
+        if (!entry) entry = &entries_.emplace_back(TEntry{folder, std::string(program), {}});
+        HANDLE copy = nullptr;
+        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0);
+        entry->Process.Reset(copy);
+    }
+
+private:
+    struct TEntry {
+        std::string Folder;
+        std::string Program;
+        TKernelHandle Process;
+    };
+
+    TEntry* Find(const std::string& folder, std::string_view program) {
+        const auto entry = std::ranges::find_if(entries_, [&](const TEntry& known) {
+            return AnsiCompareText(known.Program, program) == 0 && SameFolder(known.Folder, folder);
+        });
+        return entry == entries_.end() ? nullptr : &*entry;
+    }
+
+    TCriticalSection lock_;
+    std::vector<TEntry> entries_;
+};
+
+TStartedPrograms startedPrograms;
+
 }  // namespace
 
-TCentreProgram::TCentreProgram(std::vector<std::string> answers, TConceal conceal)
-    : answers_(std::move(answers)), standing_(conceal), conceal_(std::move(conceal)) {}
+TCentreProgram::TCentreProgram(std::string program, std::vector<std::string> answers, TConceal conceal)
+    : program_(std::move(program)), answers_(std::move(answers)), standing_(conceal), conceal_(std::move(conceal)) {}
 
 void TCentreProgram::SetPaths(std::string pathAC, std::string pathDB) {
     pathAC_ = std::move(pathAC);
@@ -49,15 +128,18 @@ void TCentreProgram::CheckNoLeftovers(std::initializer_list<std::string_view> na
 }
 
 bool TCentreProgram::Running() const {
-    return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+    return StillRunning(process_);
 }
 
-void TCentreProgram::CheckNoLateAnswers() {
+bool TCentreProgram::Unneeded(const std::string& path, std::initializer_list<std::string_view> unneeded) const {
+    return std::ranges::any_of(unneeded, [&](std::string_view name) { return path == PathOf(name); });
+}
+
+void TCentreProgram::CheckNoLateAnswers(std::initializer_list<std::string_view> unneeded) {
     // A second program beside it would work in the same folder, and either might take the other's answer.
-    if (Running()) {
-        throw EErrorDrv(
-            kResultLeftoverFiles,
-            {.Extra = Format(" (программа %s, запущенная предыдущей операцией, ещё работает)", programName_)});
+    if (Running() || startedPrograms.Running(pathAC_, program_)) {
+        throw EErrorDrv(kResultLeftoverFiles,
+                        {.Extra = Format(" (программа %s, запущенная предыдущей операцией, ещё работает)", program_)});
     }
     process_.Reset();
 
@@ -67,20 +149,24 @@ void TCentreProgram::CheckNoLateAnswers() {
     for (auto path = stored_.begin(); path != stored_.end();) {
         path = DeleteFileA(path->c_str()) || !FileExists(*path) ? stored_.erase(path) : std::next(path);
     }
-    if (!stored_.empty()) {
-        throw EErrorDrv(kResultLeftoverFiles,
-                        {.Extra = " (файл " + ExtractFileName(*stored_.begin()) + " занят другой программой)"});
+    for (const std::string& path : stored_) {
+        if (!Unneeded(path, unneeded)) {
+            throw EErrorDrv(kResultLeftoverFiles,
+                            {.Extra = " (файл " + ExtractFileName(path) + " занят другой программой)"});
+        }
+        LogWriteMode(Format("Файл %s занят другой программой и оставлен в каталоге обмена", path));
     }
     std::vector<std::string> filed, stayed;
     for (const std::string& name : answers_) {
-        if (!FileExists(PathOf(name))) continue;
+        if (!FileExists(PathOf(name)) || stored_.contains(PathOf(name))) continue;
         if (const auto late = FileLate(name)) {
             LogWriteMode(
                 Format("Ответ предыдущей операции %s, оставшийся в каталоге обмена, перенесён в %s", name, *late));
-            filed.push_back(ExtractFileName(*late));
+            // It is kept all the same; this operation has no reason to stop for it.
+            if (!Unneeded(PathOf(name), unneeded)) filed.push_back(ExtractFileName(*late));
         } else {
             LogWriteMode(Format("Ответ предыдущей операции %s не удалось перенести из %s в архив", name, pathAC_));
-            stayed.push_back(name);
+            if (!Unneeded(PathOf(name), unneeded)) stayed.push_back(name);
         }
     }
     if (!stayed.empty()) {
@@ -96,7 +182,7 @@ void TCentreProgram::CheckNoLateAnswers() {
     }
 }
 
-void TCentreProgram::CheckReady() {
+void TCentreProgram::CheckReady(std::initializer_list<std::string_view> unneeded) {
     // The wait is shown once the program runs. A window that could not be made then would fail an operation that the
     // program may carry out; now it fails one that nobody has seen.
     try {
@@ -104,20 +190,28 @@ void TCentreProgram::CheckReady() {
     } catch (const std::exception& failure) {
         throw EErrorDrv(kResultUnknownError, {.Description = failure.what()});
     }
-    CheckNoLateAnswers();
+    CheckNoLateAnswers(unneeded);
 }
 
 void TCentreProgram::ClearArchive(std::initializer_list<std::string_view> names) const {
     for (const std::string_view name : names) DeleteFileA((pathDB_ + std::string(name)).c_str());
 }
 
-void TCentreProgram::Start(std::string_view program, std::string_view parameters, std::string_view centre,
-                           TConceal conceal) {
-    CheckReady();
-    conceal_ = conceal ? std::move(conceal) : standing_;
+void TCentreProgram::Start(std::string_view parameters, std::string_view centre, TConceal conceal,
+                           std::initializer_list<std::string_view> unneeded) {
+    CheckReady(unneeded);
+    // What the files hold is masked first, then what this run knows of them.
+    if (!conceal || !standing_) {
+        conceal_ = conceal ? std::move(conceal) : standing_;
+    } else {
+        conceal_ = [standing = standing_, run = std::move(conceal)](std::string_view name, std::string& content) {
+            standing(name, content);
+            run(name, content);
+        };
+    }
     try {
-        process_ = RunProgram(PathOf(program), parameters, false, SW_SHOWMINNOACTIVE);
-        programName_ = program;
+        process_ = RunProgram(PathOf(program_), parameters, false, SW_SHOWMINNOACTIVE);
+        startedPrograms.Started(pathAC_, program_, process_.Get());
     } catch (const EOSError& error) {
         throw EErrorDrv(kResultLibraryError,
                         {.Extra = Format(" (не удалось загрузить модуль по работе с %s: %s)", centre, error.what())});

@@ -1,9 +1,10 @@
-// A centre's own program that carries out one operation in the exchange folder, and leaves its answer files there. The
-// object lives as long as its protocol's device, since a program that it gave up on may still be running:
+// A centre's own program that carries out one operation in the exchange folder, and leaves its answer files there. A
+// program that a wait gave up on may still be running: the whole process knows it, by folder and program, so that no
+// device starts a second one beside it in the same folder, whichever object started the first:
 //
-//     TCentreProgram program_{{"answer.txt"}};
+//     TCentreProgram program_{"centre.exe", {"answer.txt"}};
 //     program_.SetPaths(PathAC, PathDB);
-//     program_.Start("centre.exe", " sale 100.00", "Centre");
+//     program_.Start(" sale 100.00", "Centre");
 //     const auto result = FailingWith(kResultFileError, [&] {
 //         return program_.Wait({.Message = "Производится авторизация. Подождите...", .TimeoutSeconds = ResponseTimeout,
 //                               .Reads = {"answer.txt"}});
@@ -47,9 +48,10 @@ public:
     // Blanks the secrets of a file, for the archive's copy.
     using TConceal = std::function<void(std::string_view name, std::string& content)>;
 
-    // `answers`: the files that the program leaves as its answer. One that lies in PathAC before a start came late.
-    // `conceal` serves the archive where a run gives none, as for a late answer of a run before this object's time.
-    explicit TCentreProgram(std::vector<std::string> answers, TConceal conceal = {});
+    // `program`: the file name of the program in PathAC. `answers`: the files that it leaves as its answer; one that
+    // lies in PathAC before a start came late. `conceal` masks them from what they hold, for every copy in the
+    // archive, and so also for a late answer of a run that another object, or an earlier load of the library, started.
+    TCentreProgram(std::string program, std::vector<std::string> answers, TConceal conceal = {});
     TCentreProgram(const TCentreProgram&) = delete;
     TCentreProgram& operator=(const TCentreProgram&) = delete;
 
@@ -58,19 +60,22 @@ public:
 
     // Fails with kResultLeftoverFiles while one of these lies in PathAC.
     void CheckNoLeftovers(std::initializer_list<std::string_view> names) const;
-    // Fails with kResultLeftoverFiles while the program that an earlier wait gave up on is still running, and when an
-    // answer of an earlier run lies in PathAC: that is moved into PathDB under a name that says it came late, and
-    // logged, so that the next try starts clean.
-    void CheckNoLateAnswers();
+    // Fails with kResultLeftoverFiles while the program runs in PathAC: one that this process started and a wait gave
+    // up on, or, where this process has started none there, one that was running already (a till restarted after a
+    // time-out). Also when an answer of an earlier run lies in PathAC: that is moved into PathDB under a name that says
+    // it came late, and logged, so that the next try starts clean. An answer of `unneeded`, which this operation does
+    // not read, is filed so too without failing, and one that someone holds is logged and left where it is.
+    void CheckNoLateAnswers(std::initializer_list<std::string_view> unneeded = {});
     // Also where no wait window can be made, which fails as kResultUnknownError with the system's reason.
-    void CheckReady();
+    void CheckReady(std::initializer_list<std::string_view> unneeded = {});
     // So that what lies in the archive afterwards is this operation's. Late answers stay.
     void ClearArchive(std::initializer_list<std::string_view> names) const;
 
-    // Starts PathAC + `program`, minimised and not activated, in PathAC, once CheckReady has passed. A failure to start
-    // is kResultLibraryError, which names the centre and gives the system's reason. `conceal` serves the archive of
-    // this run's files, a late answer's too.
-    void Start(std::string_view program, std::string_view parameters, std::string_view centre, TConceal conceal = {});
+    // Starts the program, minimised and not activated, in PathAC, once CheckReady has passed. A failure to start is
+    // kResultLibraryError, which names the centre and gives the system's reason. `conceal` serves the archive of this
+    // run's files beside the standing one, a late answer's too.
+    void Start(std::string_view parameters, std::string_view centre, TConceal conceal = {},
+               std::initializer_list<std::string_view> unneeded = {});
     // For the program last started, behind a modal window that looks once a second. The program is left running
     // after a time-out, and kept in view. A file of `Reads` that is there but cannot be read by the end fails with
     // EOSError; the file stays where it is.
@@ -89,16 +94,17 @@ public:
 private:
     bool AnswerReady(std::string_view name) const;
     bool Running() const;
+    bool Unneeded(const std::string& path, std::initializer_list<std::string_view> unneeded) const;
     // Where a late answer `name` went, or nothing when it could not be moved.
     std::optional<std::string> FileLate(std::string_view name) const;
     void Store(const std::string& from, std::string_view name, const std::string& to, const TConceal& conceal) const;
 
+    std::string program_;
     std::vector<std::string> answers_;
     std::string pathAC_;
     std::string pathDB_;
-    // The program last started, until it is seen to have ended.
+    // The program that this object started last, until it is seen to have ended.
     TKernelHandle process_;
-    std::string programName_;
     TConceal standing_;
     TConceal conceal_;
     // Paths of files archived, but held open by someone at the time so that they could not be deleted.

@@ -161,15 +161,43 @@ TEST_F(Arcus, SlipFile) {
     EXPECT_EQ(driver.Authorize(0, 1), -1032);
     EXPECT_THAT(driver.Slip(), Not(Contains("СТАРЫЙ")));
 
-    // Even one that an earlier version left behind, and with no folder left to keep it in.
+    // Even one that an earlier version left behind. With no folder left to keep it in, it stays where it is, and
+    // is no slip of a later operation either.
     DeleteFileA(archived.c_str());
     ASSERT_TRUE(RemoveDirectoryA(driver.PathDB().c_str()));
     WriteStrToFile(slipFile, "ЧУЖОЙ");
     terminal.Result = 45;
     EXPECT_EQ(driver.Authorize(0, 1), -1032);
     EXPECT_THAT(driver.Slip(), IsEmpty());
-    EXPECT_FALSE(FileExists(slipFile));
+    EXPECT_EQ(FileContent(slipFile), "ЧУЖОЙ");
+    terminal.Slip = "ARCUS\r\nОДОБРЕНО";
+    terminal.Result = 0;
+    EXPECT_EQ(driver.Authorize(0, 1), 0);
+    EXPECT_EQ(FileContent(slipFile), "ARCUS\r\nОДОБРЕНО");
     CreateDirectoryA(driver.PathDB().c_str(), nullptr);
+}
+
+// Results from 100 on are the terminal's own and leave no slip: the table's row tells what happened.
+TEST_F(Arcus, TheTerminalsOwnErrorsNeedNoSlip) {
+    const std::tuple<std::uint32_t, int, std::string> cases[] = {
+        {211, -10000, "Отказ ввода пин-кода"},
+        {401, -10040, "Ошибка чтения карты"},
+        {999, -10008, "Код ответа не получен"},
+    };
+    terminal.Slip.reset();
+    terminal.Fields[586] = "ОТКАЗ";
+    for (const auto& [result, code, text] : cases) {
+        terminal.Result = result;
+        const std::string description =
+            text + " (" + std::to_string(result) + "): (" + std::to_string(result) + ") ОТКАЗ";
+        driver.Operator.Expect(description).Press("OK");
+        EXPECT_EQ(driver.Authorize(0, 1), code);
+        EXPECT_EQ(driver.Description(), description);
+        EXPECT_THAT(driver.Slip(), IsEmpty());
+    }
+    // The shift close likewise.
+    driver.Operator.Expect("ОТКАЗ (999)").Press("OK");
+    EXPECT_EQ(driver.Report(0), -10008);
 }
 
 TEST_F(Arcus, ShiftCloseAndTheTerminalsJournal) {

@@ -217,6 +217,20 @@ TEST_F(StoreCards, ABalanceHeldOpenIsReadOnceLetGoAndFailsAsAFileErrorWhenItStay
     EXPECT_THAT(driver.Description(), StartsWith("Файловая ошибка ("));
 }
 
+// Only the bonus card's balance reads it: a payment neither waits for a balance file that someone holds nor fails.
+TEST_F(StoreCards, APaymentIsNotHeldUpByABalanceFileHeldOpen) {
+    driver.SetProtocolSettings(kPrepaidOnly);
+    driver.Set("ResponseTimeout", 3);
+    netcash.Script({.Status = Netcash::Status(kDosApproved),
+                    .Cheque = kDosCheque,
+                    .Balance = "[CONTEINER_31]\r\nAVAILABLE_BALANCE=12345\r\n",
+                    .HeldMs = 9000,
+                    .Held = "pcnet2c.ini"});
+    EXPECT_EQ(driver.Authorize(0, 1, {{"DataTrack2", "7000123=1"}}), 0);
+    EXPECT_THAT(netcash.Arguments(), ElementsAre("netcash.cfg", "1.00", "-m", "753", "-i1", "7000123=1"));
+    netcash.WaitForEnd();
+}
+
 // A status file left from an earlier run is not this one's answer: the preparation files it apart, once.
 TEST_F(StoreCards, AnswerIsOnlyWhatThisRunLeft) {
     WriteStrToFile(driver.PathAC() + "status.txt", kDosApproved + "\r\n");

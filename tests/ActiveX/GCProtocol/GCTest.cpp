@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "common/rtl/DateTime.h"
 #include "tests/ActiveX/GCProtocol/Netcash.h"
 #include "tests/support/Desktop.h"
@@ -225,6 +227,63 @@ TEST_F(GoldenCrown, AProgramLeftRunningStopsTheNextSaleAndItsLateApprovalIsKept)
     EXPECT_EQ(driver.GetText("AuthCode"), "303030");
     EXPECT_THAT(netcash.Arguments(), ElementsAre("netcash.cfg", "30.00"));
     EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
+}
+
+// The program still running in the folder is the only one, whichever device's object asks and however it was made.
+TEST_F(GoldenCrown, AProgramLeftRunningIsKnownToEveryDeviceOnItsFolder) {
+    driver.Set("ResponseTimeout", 2);
+    netcash.Script({.Hangs = true});
+    EXPECT_EQ(driver.Authorize(0, 10), -2003);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a second device",
+         [&] {
+             ASSERT_EQ(driver.Call("AddDevice"), 0);
+             driver.Set({{"PathAC", driver.PathAC()}, {"PathDB", driver.PathDB()}, {"Protocol", kGoldenCrown}});
+         }},
+        {"a change of protocol",
+         [&] {
+             driver.Set({{"Protocol", 0}, {"Protocol", kGoldenCrown}});
+         }},
+        {"the devices' settings written", [&] { driver.Set("DevicesSettings", driver.GetText("DevicesSettings")); }},
+        {"the devices' settings loaded",
+         [&] {
+             EXPECT_EQ(driver.Call("SaveDevicesSettings"), 0);
+             EXPECT_EQ(driver.Call("LoadDevicesSettings"), 0);
+         }},
+        // The library is unloaded meanwhile: the program is found among the system's processes, as after a restart.
+        {"a driver object made anew", [&] { driver.Reopen(); }},
+    };
+    for (const auto& [way, make] : ways) {
+        SCOPED_TRACE(way);
+        make();
+        EXPECT_EQ(driver.Authorize(0, 10), -2002);
+        EXPECT_THAT(driver.Description(),
+                    EndsWith("(программа netcash32.exe, запущенная предыдущей операцией, ещё работает)"));
+        EXPECT_EQ(netcash.Runs(), 1);
+    }
+}
+
+// The balance file matters to a balance alone: held open by someone, it neither delays nor fails a sale.
+TEST_F(GoldenCrown, ABalanceFileHeldOpenFailsNoSale) {
+    driver.Set("ResponseTimeout", 3);
+    netcash.Script({.Status = Netcash::Status(kDosApproved),
+                    .Cheque = kDosCheque,
+                    .Balance = "[CONTEINER_31]\r\nAVAILABLE_BALANCE=100\r\n",
+                    .HeldMs = 9000,
+                    .Held = "pcnet2c.ini"});
+    EXPECT_EQ(driver.Authorize(0, 10), 0);
+    EXPECT_THAT(driver.Slip(), Contains("ЧЕК ОПЛАТА"));
+
+    // Still held at the next preparation, it is left where it is.
+    Answer(Netcash::Status(kDosApproved), kDosCheque);
+    EXPECT_EQ(driver.Authorize(0, 20), 0);
+    EXPECT_THAT(driver.Log(), HasSubstr("Ответ предыдущей операции pcnet2c.ini не удалось перенести из "));
+
+    // Let go, it is kept apart as any answer left behind, and stops nothing either.
+    netcash.WaitForEnd();
+    EXPECT_EQ(driver.Authorize(0, 30), 0);
+    EXPECT_THAT(FindFiles(driver.PathDB() + "late-*"), ElementsAre(EndsWith("-pcnet2c.ini")));
+    EXPECT_EQ(netcash.Runs(), 3);
 }
 
 TEST_F(GoldenCrown, AWaitThatCannotBeShownStartsNoProgram) {

@@ -1,3 +1,4 @@
+#include "ActiveX/STBProtocol/untSTBMessages.h"
 #include "common/KmxFileUtils.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/DateTime.h"
@@ -234,6 +235,38 @@ TEST_F(Rosbank, TimeOuts) {
     EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
     EXPECT_THAT(bank.Runs(), SizeIs(3));
     EXPECT_EQ(FindFiles(driver.PathDB() + "late-*"), late);
+}
+
+// A driver object made anew knows nothing of the sale given up on: the late answer is masked from what it holds.
+TEST_F(Rosbank, ALateAnswerFiledByAnObjectMadeAnewShowsNoCard) {
+    Answer(kApproval, "keep stbam.req request\nsleep 5000\ncopy answer stbam.res\n");
+    driver.Set("ResponseTimeout", 2);
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -2004);
+    driver.Reopen();
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -2002);
+    EXPECT_THAT(driver.Description(), EndsWith("(программа stbam.exe, запущенная предыдущей операцией, ещё работает)"));
+    bank.WaitForEnd();
+    driver.Reopen();
+    EXPECT_EQ(driver.Sale(1, kTestTrack), -2002);
+    const std::vector<std::string> late = FindFiles(driver.PathDB() + "late-*");
+    ASSERT_THAT(late, ElementsAre(EndsWith("-stbam.res")));
+    EXPECT_EQ(FileContent(driver.PathDB() + late[0]), StringReplaceAll(kApproval, kTestCard, "************5678"));
+    EXPECT_THAT(bank.Runs(), SizeIs(1));
+}
+
+TEST(RosbankAnswer, CardsAtTheStartOfTheChequesLinesAreMaskedWhereverTheyStand) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"000 OK\r\n\r\nVISA\r\n4276380012345678 12/29\r\nКАРТА 4276380012345678\r\n",
+         "000 OK\r\n\r\nVISA\r\n************5678 12/29\r\nКАРТА ************5678\r\n"},
+        // Neither the code, the prompt, a reference of twelve digits nor a number that does not begin its line.
+        {"4276380012345678\n4276380012345678\n000123456789\nN 4276380012345678\n",
+         "4276380012345678\n4276380012345678\n000123456789\nN 4276380012345678\n"},
+        {"000\r4276\r4276380012345678901", "000\r4276\r***************8901"},
+    };
+    for (auto [answer, masked] : cases) {
+        MaskSTBAnswerCard(answer);
+        EXPECT_EQ(answer, masked);
+    }
 }
 
 // A request that the program holds open cannot be withdrawn: it has been taken, and the card may be charged.

@@ -444,6 +444,19 @@ TEST_F(VVP, PaymentStopsAtTheFirstRefusal) {
     }
 }
 
+// Once the points have moved, the file that is to hold the programme's answer is the only record of it: unread, it
+// stays where it is.
+TEST_F(VVP, AnAnswerThatCannotBeReadAfterThePaymentStays) {
+    library.AnswerHeldSharing = FILE_SHARE_DELETE;
+    EXPECT_EQ(driver.Authorize(kBonusPayment, 12.76, {{"BonusCard", '#' + kTestCard}, {"WaresData", kWares}}), -2007);
+    ASSERT_NE(library.AnswerHolder, INVALID_HANDLE_VALUE);
+    CloseHandle(library.AnswerHolder);
+    const std::vector<std::string> left = Leftovers(driver.PathAC());
+    ASSERT_THAT(left, SizeIs(1));
+    EXPECT_EQ(FileContent(driver.PathAC() + left[0]), kAnswer);
+    EXPECT_THAT(driver.Log(), HasSubstr("Ответ программы не прочитан и оставлен в " + driver.PathAC() + left[0]));
+}
+
 TEST_F(VVP, ReturnOfPoints) {
     const auto give = [&](const std::string& reference) {
         return driver.Authorize(kReturn, 3, {{"WaresData", kWares}, {"ReferenceNumber", reference}});

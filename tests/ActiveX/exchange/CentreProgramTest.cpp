@@ -56,7 +56,7 @@ protected:
 
     std::string pathAC = TestFolder("AC");
     std::string pathDB = TestFolder("DB");
-    TCentreProgram program{{"status.txt", "check.txt"}};
+    TCentreProgram program{"centre.exe", {"status.txt", "check.txt"}};
     Operator op;
     std::string description;
     // Programs started with a script that waits.
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(CentreProgram, RunsMinimisedInItsFolderAndEndsWithTheProgram) {
     Install("sleep 1500\ncopy prepared status.txt\n");
-    program.Start("centre.exe", " netcash.cfg 100.00", "GC");
+    program.Start(" netcash.cfg 100.00", "GC");
     const auto result =
         program.Wait({.Message = "Производится авторизация. Подождите...", .TimeoutSeconds = 30, .Reads = kFiles});
     EXPECT_EQ(result.End, TCentreProgram::TEnd::ProgramEnded);
@@ -80,7 +80,7 @@ TEST_F(CentreProgram, RunsMinimisedInItsFolderAndEndsWithTheProgram) {
 // one.
 TEST_F(CentreProgram, WithoutALimitEndsOnTheAnswerOrOnTheProgramsEnd) {
     Install("hold prepared mm.res 2500\nwait\n");
-    program.Start("centre.exe", " Q9990", "Пенза-Карт");
+    program.Start(" Q9990", "Пенза-Карт");
     ++waiting;
     const TCentreProgram::TWait wait{
         .Message = "Выполните операции\rна терминале", .Answer = "mm.res", .Reads = {"mm.res"}};
@@ -91,12 +91,12 @@ TEST_F(CentreProgram, WithoutALimitEndsOnTheAnswerOrOnTheProgramsEnd) {
 
     DeleteFileA((pathAC + "mm.res").c_str());
     WriteStrToFile(pathAC + "script.txt", "sleep 1500\n");
-    EXPECT_EQ(FailureCode([&] { program.Start("centre.exe", " R100", "Пенза-Карт"); }), kResultLeftoverFiles);
+    EXPECT_EQ(FailureCode([&] { program.Start(" R100", "Пенза-Карт"); }), kResultLeftoverFiles);
     EXPECT_EQ(description,
               "Каталог обмена с АС содержит файлы незавершенной предыдущей авторизации (программа "
               "centre.exe, запущенная предыдущей операцией, ещё работает)");
     StopWaiting();
-    program.Start("centre.exe", " R100", "Пенза-Карт");
+    program.Start(" R100", "Пенза-Карт");
     EXPECT_EQ(program.Wait(wait).End, TCentreProgram::TEnd::ProgramEnded);
 }
 
@@ -107,7 +107,7 @@ TEST_F(CentreProgram, TimesOutWithTheCallersFailureAndKeepsTheProgramInView) {
         {[] { return EErrorDrv(kResultTimeoutAfterRequest); }, kResultTimeoutAfterRequest},
     };
     for (const auto& [timeoutError, code] : cases) {
-        program.Start("centre.exe", {}, "STB");
+        program.Start({}, "STB");
         ++waiting;
         const DWORD start = GetTickCount();
         EXPECT_EQ(FailureCode([&] { program.Wait({.TimeoutSeconds = 2, .TimeoutError = timeoutError}); }), code);
@@ -120,21 +120,22 @@ TEST_F(CentreProgram, TimesOutWithTheCallersFailureAndKeepsTheProgramInView) {
 }
 
 TEST_F(CentreProgram, ThatCannotStartNamesTheCentreAndTheReason) {
-    EXPECT_EQ(FailureCode([&] { program.Start("netcash32.exe", " netcash.cfg report", "GC"); }), kResultLibraryError);
+    TCentreProgram missing{"netcash32.exe", {"status.txt"}};
+    missing.SetPaths(pathAC, pathDB);
+    EXPECT_EQ(FailureCode([&] { missing.Start(" netcash.cfg report", "GC"); }), kResultLibraryError);
     EXPECT_THAT(description,
                 StartsWith("Ошибка работы с внешней библиотекой (не удалось загрузить модуль по работе с GC: "));
     EXPECT_THAT(description, EndsWith(")"));
     EXPECT_GT(description.size(), std::string("Ошибка работы с внешней библиотекой (не удалось загрузить модуль "
                                               "по работе с GC: )")
                                       .size());
-    EXPECT_THROW(program.Wait({}), std::logic_error);
+    EXPECT_THROW(missing.Wait({}), std::logic_error);
 }
 
 // Where no window can be made, the program is never started.
 TEST_F(CentreProgram, StartsOnlyWhereItsWaitCanBeShown) {
     Install("copy prepared status.txt\n");
-    RunWhereNoWindowCanBeMade(
-        [&] { EXPECT_EQ(FailureCode([&] { program.Start("centre.exe", {}, "GC"); }), kResultUnknownError); });
+    RunWhereNoWindowCanBeMade([&] { EXPECT_EQ(FailureCode([&] { program.Start({}, "GC"); }), kResultUnknownError); });
     EXPECT_EQ(description, "Драйвер не смог открыть окно: Доступ запрещён");
     EXPECT_FALSE(FileExists(pathAC + "started.txt"));
 }
@@ -146,7 +147,7 @@ TEST_F(CentreProgram, AnswerHeldOpenIsReadOnceReleased) {
     for (const auto& [share, holdMs, code] : cases) {
         SCOPED_TRACE(share + ' ' + std::to_string(holdMs));
         Install("copy prepared status.txt\nleave status.txt " + std::to_string(holdMs) + ' ' + share + '\n');
-        program.Start("centre.exe", {}, "GC");
+        program.Start({}, "GC");
         std::optional<std::string> status;
         EXPECT_EQ(FailureCode([&] {
                       status = FailingWith(kResultFileError, [&] {
@@ -169,7 +170,7 @@ TEST_F(CentreProgram, ArchivesWithoutEverFailing) {
     const auto answer = [&](const std::string& name, const std::string& content) {
         WriteStrToFile(pathAC + name, content);
     };
-    TCentreProgram masked({"status.txt"}, [](std::string_view name, std::string& content) {
+    TCentreProgram masked("centre.exe", {"status.txt"}, [](std::string_view name, std::string& content) {
         if (name == "status.txt") content.replace(2, 12, 12, '*');
     });
     masked.SetPaths(pathAC, pathDB);
@@ -185,7 +186,7 @@ TEST_F(CentreProgram, ArchivesWithoutEverFailing) {
     EXPECT_FALSE(FileExists(pathAC + "status.txt") || FileExists(pathAC + "check.txt"));
 
     // An answer that cannot be archived stays, for the next operation to find.
-    TCentreProgram nowhere({"mm.res"});
+    TCentreProgram nowhere("mm.exe", {"mm.res"});
     nowhere.SetPaths(pathAC, pathAC + "missing\\");
     answer("mm.res", "0000");
     nowhere.Archive("mm.res");
@@ -210,7 +211,7 @@ TEST_F(CentreProgram, AnEarlierRunsAnswerIsFiledAsLateAndKept) {
     WriteStrToFile(pathAC + "status.txt", "0,late");
     WriteStrToFile(pathAC + "check.txt", "ЧЕК");
     Install("copy prepared status.txt\n");
-    EXPECT_EQ(FailureCode([&] { program.Start("centre.exe", {}, "GC"); }), kResultLeftoverFiles);
+    EXPECT_EQ(FailureCode([&] { program.Start({}, "GC"); }), kResultLeftoverFiles);
     EXPECT_FALSE(FileExists(pathAC + "started.txt"));
     const std::vector<std::string> late = FindFiles(pathDB + "late-*");
     ASSERT_THAT(late, ElementsAre(EndsWith("-check.txt"), EndsWith("-status.txt")));
@@ -221,7 +222,7 @@ TEST_F(CentreProgram, AnEarlierRunsAnswerIsFiledAsLateAndKept) {
     EXPECT_EQ(FileContent(pathDB + late[1]), "0,late");
 
     program.ClearArchive({"status.txt", "check.txt"});
-    program.Start("centre.exe", {}, "GC");
+    program.Start({}, "GC");
     EXPECT_THAT(program.Wait({.TimeoutSeconds = 30, .Reads = kFiles}).Files,
                 ElementsAre("0,Одобрено\r\n", std::nullopt));
     EXPECT_EQ(FindFiles(pathDB + "late-*"), late);

@@ -10,4 +10,8 @@ FUZZ_TARGET(bytes) {
     EXPECT(answer.Line2.find_first_of("\r\n") == std::string::npos);
     // A lone CR or LF comes back as CR LF.
     EXPECT(answer.Line1.size() + answer.Line2.size() + answer.ChequeText.size() <= 2 * bytes.size());
+
+    std::string masked(bytes);
+    MaskSTBAnswerCard(masked);
+    EXPECT(masked.size() == bytes.size());
 }

@@ -26,6 +26,10 @@ struct CbposScript : CallRecord {
     int CashBackResult = 0;
     // What JSON2XML writes into the document, as it is.
     std::string Answer;
+    // Where set, JSON2XML leaves the document held open with that sharing, as a scanner might, in AnswerHolder; the
+    // test closes it.
+    std::optional<unsigned long> AnswerHeldSharing;
+    void* AnswerHolder = nullptr;
 
     // The content of each document given to XML2JSON, and of the file beside it named with a "1" more, when there
     // is one at that moment.

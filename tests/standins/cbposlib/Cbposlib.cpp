@@ -200,6 +200,10 @@ int JSON2XML(const char* document) {
     if (!path) return kCantOpenFile;
     if (CbposScript* script = Script(); script && result >= 0) {
         std::ofstream(*path, std::ios::binary | std::ios::trunc) << script->Answer;
+        if (script->AnswerHeldSharing) {
+            script->AnswerHolder = CreateFileA(path->c_str(), GENERIC_READ, *script->AnswerHeldSharing, nullptr,
+                                               OPEN_EXISTING, 0, nullptr);
+        }
     }
     return result;
 }
