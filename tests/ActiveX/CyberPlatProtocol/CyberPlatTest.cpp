@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/CyberPlatProtocol/Gateway.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -165,6 +166,9 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(CyberPlat, kData);
+JOIN_WAIT_TABLE(CyberPlat, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
+                                           static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
+                                       }}));
 
 class CyberPlat : public Test {
 protected:
