@@ -9,16 +9,16 @@ void PrintTo(const SlowAnswer& row, std::ostream* out) {
 }
 
 TEST_P(WaitTable, EndsInTimeBehindTheHostsWindows) {
-    constexpr DWORD kAnswerMs = 2000;
+    const SlowAnswer& row = GetParam();
+    const DWORD answerMs = row.AnswerAfter ? 2000 : 0;
     // The host's handler may hold each look at the clock back by its own length; the rest is for a busy machine.
     constexpr DWORD kSlackMs = 1500;
-    const SlowAnswer& row = GetParam();
     JoinedDriver joined(row.Data);
     OutsideSystem& outside = joined.Outside();
     const TOwner<HWND, DestroyWindow> till(
         CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
     outside.Arrange(Behaviour::Approves);
-    row.AnswerAfter(joined.Host(), outside, kAnswerMs);
+    if (row.AnswerAfter) row.AnswerAfter(joined.Host(), outside, answerMs);
 
     std::vector<bool> enabled;
     DWORD took = 0;
@@ -30,9 +30,9 @@ TEST_P(WaitTable, EndsInTimeBehindTheHostsWindows) {
         EXPECT_EQ(outside.Pay(), 0) << joined.Host().Description();
         took = GetTickCount() - start;
     }
-    EXPECT_GE(took, kAnswerMs - 100) << "The answer did not come late";
-    EXPECT_LT(took, kAnswerMs + row.MoreMs + kSlackMs);
-    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(kAnswerMs / (2 * HostTimer::kSlowBusyMs))), Each(false)))
+    EXPECT_GE(took + 100, answerMs) << "The answer did not come late";
+    EXPECT_LT(took, answerMs + row.MoreMs + kSlackMs);
+    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(std::max(answerMs, row.MoreMs) / (2 * HostTimer::kSlowBusyMs))), Each(false)))
         << "The host's window took input during the wait";
     EXPECT_TRUE(IsWindowEnabled(till.Get()));
 }
