@@ -32,7 +32,9 @@ TEST_P(WaitTable, EndsInTimeBehindTheHostsWindows) {
     }
     EXPECT_GE(took + 100, answerMs) << "The answer did not come late";
     EXPECT_LT(took, answerMs + row.MoreMs + kSlackMs);
-    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(std::max(answerMs, row.MoreMs) / (2 * HostTimer::kSlowBusyMs))), Each(false)))
+    EXPECT_THAT(enabled,
+                AllOf(SizeIs(Ge(std::max<size_t>(1, std::max(answerMs, row.MoreMs) / (2 * HostTimer::kSlowBusyMs)))),
+                      Each(false)))
         << "The host's window took input during the wait";
     EXPECT_TRUE(IsWindowEnabled(till.Get()));
 }

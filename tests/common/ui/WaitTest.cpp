@@ -101,6 +101,14 @@ TEST(Wait, StandsBehindTheHostsWindowsAndGivesBackExactlyWhatItDisabled) {
     }
     EXPECT_TRUE(IsWindowEnabled(till.Get()));
     EXPECT_FALSE(IsWindowEnabled(disabledByTheHost.Get()));
+
+    // Also when the wait throws what a handler of a modeless form threw.
+    TKmxWaitForm failing(TCommonAVI::None, "Отмена", [] { throw std::runtime_error("сбой"); });
+    const HWND button = failing.Button().Handle();
+    PostMessageA(failing.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    EXPECT_THROW(WaitHandlingMessages(nullptr, 200), std::runtime_error);
+    EXPECT_TRUE(IsWindowEnabled(till.Get()));
 }
 
 TEST(Wait, HandlesMessagesUntilItsObjectOrItsTimeAndLeavesAQuitToTheHost) {
