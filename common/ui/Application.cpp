@@ -16,6 +16,10 @@ void RethrowModelessFailures() {
     }
 }
 
+bool CameAfter(const MSG& message, DWORD tick) {
+    return static_cast<LONG>(message.time - tick) > 0;
+}
+
 bool IsSignalled(DWORD woken) {
     return woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0;
 }
@@ -36,12 +40,19 @@ TFont& DialogFont() {
 }
 
 void ProcessMessages() {
+    const TDisabledWindows host(TDisabledWindows::HostOnly);
+    // Only what came before the call: a host timer whose handler outlasts its period is always due again, and a queue
+    // that never empties would keep the caller here for ever. A message that came later is the last one dispatched.
+    const DWORD startedAt = GetTickCount();
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && TForm::Dispatch(message)) continue;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && TForm::Dispatch(message)) {
+        if (CameAfter(message, startedAt)) break;
+    }
     RethrowModelessFailures();
 }
 
 bool WaitHandlingMessages(HANDLE object, DWORD milliseconds) {
+    const TDisabledWindows host(TDisabledWindows::HostOnly);
     const DWORD count = object ? 1 : 0;
     const DWORD startedAt = GetTickCount();
     const auto left = [&] {
@@ -51,12 +62,15 @@ bool WaitHandlingMessages(HANDLE object, DWORD milliseconds) {
     bool dispatching = true;
     DWORD woken = WAIT_TIMEOUT;
     while (dispatching) {
-        const DWORD wait = left();
-        woken = MsgWaitForMultipleObjectsEx(count, &object, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        // The object comes before the messages, so a signalled one ends the wait even while the queue is full.
+        woken = MsgWaitForMultipleObjectsEx(count, &object, left(), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken != WAIT_OBJECT_0 + count) break;
-        MSG message;
-        while (dispatching && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) dispatching = TForm::Dispatch(message);
-        if (wait == 0) {
+        // One message at a time, then the object and the time again: a host timer whose handler outlasts its period
+        // is due again as soon as it returns, and the queue never empties.
+        MSG message{.time = startedAt};
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) dispatching = TForm::Dispatch(message);
+        // A wait of no time handles what came before it, as ProcessMessages does.
+        if (dispatching && left() == 0 && (milliseconds != 0 || CameAfter(message, startedAt))) {
             woken = object ? WaitForSingleObject(object, 0) : WAIT_TIMEOUT;
             break;
         }
@@ -103,9 +117,17 @@ TDisabledWindows::TDisabledWindows(HWND except) {
     for (const HWND window : disabled_) EnableWindow(window, FALSE);
 }
 
+TDisabledWindows::TDisabledWindows(THostOnly) : restoresAlways_(false) {
+    for (const HWND window : ThreadWindows()) {
+        if (!TForm::FromHandle(window) && IsWindowVisible(window) && IsWindowEnabled(window))
+            disabled_.push_back(window);
+    }
+    for (const HWND window : disabled_) EnableWindow(window, FALSE);
+}
+
 TDisabledWindows::~TDisabledWindows() {
     for (const HWND window : disabled_) EnableWindow(window, TRUE);
-    RestoreActiveWindow(active_);
+    if (restoresAlways_ || !disabled_.empty()) RestoreActiveWindow(active_);
 }
 
 int MessageBoxModal(std::string_view text, unsigned flags) {

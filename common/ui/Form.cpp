@@ -22,6 +22,11 @@ DWORD WindowStyle(TFormStyle style) {
     }
 }
 
+bool IsInput(UINT id) {
+    return (id >= WM_KEYFIRST && id <= WM_KEYLAST) || (id >= WM_MOUSEFIRST && id <= WM_MOUSELAST) ||
+           (id >= WM_NCMOUSEMOVE && id <= WM_NCXBUTTONDBLCLK);
+}
+
 HWND CreateEmptyDialog(TFormStyle style) {
     struct alignas(DWORD) {
         DLGTEMPLATE Header;
@@ -39,7 +44,9 @@ HWND CreateEmptyDialog(TFormStyle style) {
 }  // namespace
 
 void TTimer::Start(int intervalMs) {
-    started_ = SetTimer(form_.Handle(), Id(), intervalMs, nullptr);
+    intervalMs_ = std::max<int>(intervalMs, USER_TIMER_MINIMUM);
+    dueAt_ = GetTickCount() + intervalMs_;
+    started_ = SetTimer(form_.Handle(), Id(), intervalMs_, nullptr);
 }
 
 void TTimer::Stop() {
@@ -47,8 +54,22 @@ void TTimer::Stop() {
     KillTimer(form_.Handle(), Id());
 }
 
+bool TTimer::Due() const {
+    return started_ && static_cast<LONG>(GetTickCount() - dueAt_) >= 0;
+}
+
+void TTimer::Arm(DWORD milliseconds) {
+    SetTimer(form_.Handle(), Id(), std::max<DWORD>(milliseconds, USER_TIMER_MINIMUM), nullptr);
+}
+
 void TTimer::Fire() {
     if (!started_ || firing_ || (form_.IsModal() && form_.ModalResult() != 0)) return;
+    const DWORD now = GetTickCount();
+    // Windows counts a timer's period from the moment its message is taken, so a tick that a long handler of the
+    // host's delayed would put off every one after it. The next is due one period after this one was, not after now.
+    if (static_cast<LONG>(now - dueAt_) < 0) return Arm(dueAt_ - now);
+    dueAt_ += intervalMs_;
+    Arm(static_cast<LONG>(dueAt_ - now) > 0 ? dueAt_ - now : 0);
     firing_ = true;
     const ScopeExit done([this] { firing_ = false; });
     onTimer_();
@@ -106,6 +127,16 @@ void TForm::RunModalLoop() {
         MSG message;
         const bool alive = Handle() && GetMessageA(&message, nullptr, 0, 0) != -1 && Dispatch(message);
         if (!alive && modalResult_ == 0) modalResult_ = IDCANCEL;
+        FireDueTimers();
+    }
+}
+
+// Windows makes a timer's message only once no other is waiting, and a host's timer whose handler outlasts its period
+// is always waiting: a tick of ours that is due is not left to that.
+void TForm::FireDueTimers() {
+    for (size_t index = 0; index < timers_.size() && modalResult_ == 0 && !failure_; ++index) {
+        // Through the window procedure, which keeps what the handler throws.
+        if (timers_[index]->Due()) Send(WM_TIMER, timers_[index]->Id());
     }
 }
 
@@ -244,6 +275,9 @@ bool TForm::Dispatch(MSG& message) {
         PostQuitMessage(message.wParam);
         return false;
     }
+    // Keys and clicks that were on their way to a window before a wait disabled it (a scanner's digits for the host's
+    // focus, a second press of its button) are dropped, as Windows drops input for a disabled window.
+    if (IsInput(message.message) && message.hwnd && !IsWindowEnabled(GetAncestor(message.hwnd, GA_ROOT))) return true;
     const bool key = message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST;
     const TForm* form = key ? FromHandle(GetAncestor(message.hwnd, GA_ROOT)) : nullptr;
     if (!form || !IsDialogMessageA(form->Handle(), &message)) {

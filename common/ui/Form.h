@@ -19,6 +19,8 @@ enum class TFormStyle {
 };
 
 // Fires while the thread dispatches messages; never inside its own handler, nor once its modal form has a result.
+// Its ticks keep to their schedule: one that a host's handler made late does not put off the next, so that a wait
+// counted in ticks holds its deadline.
 class TTimer {
 public:
     TTimer(TForm& form, TNotifyEvent onTimer) : form_(form), onTimer_(std::move(onTimer)) {}
@@ -30,10 +32,14 @@ private:
     friend class TForm;
 
     UINT_PTR Id() const { return reinterpret_cast<UINT_PTR>(this); }
+    bool Due() const;
+    void Arm(DWORD milliseconds);
     void Fire();
 
     TForm& form_;
     TNotifyEvent onTimer_;
+    DWORD intervalMs_ = 0;
+    DWORD dueAt_ = 0;
     bool started_ = false;
     bool firing_ = false;
 };
@@ -123,6 +129,7 @@ private:
     void Command(int id, int code);
     void Cancel();
     void RunModalLoop();
+    void FireDueTimers();
 
     TFormStyle style_;
     TFontHandle fontHandle_;

@@ -96,7 +96,7 @@ void HttpServer::Serve(TcpServer::Connection& connection) try {
     if (identity_ && !tls.Handshake(*identity_)) return;
     while (const auto request = ReadRequest([&] { return identity_ ? tls.ReadSome() : connection.ReadSome(); })) {
         const HttpReply reply = Record(*request);
-        std::this_thread::sleep_for(reply.Delay);
+        std::this_thread::sleep_for(reply.Delay + std::chrono::milliseconds(nextDelayMs_.exchange(0)));
         identity_ ? tls.Write(reply.Bytes) : connection.Write(reply.Bytes);
         if (reply.Afterwards == HttpReply::Then::StaySilent) connection.Ignore();
         if (reply.Afterwards != HttpReply::Then::KeepAlive || SameText(request->Header("Connection"), "close")) return;

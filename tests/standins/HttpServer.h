@@ -5,6 +5,7 @@
 //     gateway.Answer({HttpReply::Body("ERROR=0\r\n"), HttpReply::Drop()});
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -63,6 +64,8 @@ public:
     std::string Received() const;
     // So that what it keeps does not grow with a long run.
     void ForgetRequests();
+    // The reply to the next request, whichever it is, comes this much later than it would.
+    void DelayNext(std::chrono::milliseconds delay) { nextDelayMs_ = delay.count(); }
 
 private:
     void Serve(TcpServer::Connection& connection);
@@ -74,6 +77,7 @@ private:
     std::deque<HttpReply> replies_;
     Responder responder_;
     std::vector<HttpRequest> requests_;
+    std::atomic<long long> nextDelayMs_ = 0;
     // Last, so that its thread ends first.
     TcpServer server_;
 };

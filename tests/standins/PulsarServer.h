@@ -47,6 +47,11 @@ public:
         const std::lock_guard lock(mutex_);
         scripts_.push_back(std::move(script));
     }
+    // The script expected last pauses this long before each answer.
+    void AnswerLastAfter(int milliseconds) {
+        const std::lock_guard lock(mutex_);
+        scripts_.back().PauseMs = milliseconds;
+    }
 
     // Once the exchanges under way have ended: the till may have closed a moment before the server saw it.
     std::vector<Seen> Exchanges() const {

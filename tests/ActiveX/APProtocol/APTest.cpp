@@ -2,6 +2,7 @@
 #include "tests/standins/HttpServer.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -146,6 +147,9 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(AbsolutPlat, kData);
+JOIN_WAIT_TABLE(AbsolutPlat, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
+                                             static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
+                                         }}));
 
 class AbsolutPlat : public Test {
 protected:

@@ -2,6 +2,7 @@
 #include "tests/standins/AuthLibLibrary.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -145,6 +146,13 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Citynet, kData);
+// The library is asked every 100 ms, and the host's handler may hold each of those pauses back by its own length.
+JOIN_WAIT_TABLE(Citynet, (SlowAnswer{.Data = kData,
+                                     .AnswerAfter =
+                                         [](Driver&, OutsideSystem& centre, DWORD ms) {
+                                             static_cast<Centre&>(centre).Exchanges.back().NotYet = ms / 100;
+                                         },
+                                     .MoreMs = 20 * HostTimer::kSlowBusyMs}));
 
 TEST_F(Citynet, ShiftOpensBeforeTheFirstOperationAfterAClose) {
     EXPECT_EQ(driver.Authorize(0, 1), 0);

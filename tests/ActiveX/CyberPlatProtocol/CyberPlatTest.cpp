@@ -1,6 +1,8 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/CyberPlatProtocol/Gateway.h"
+#include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -165,6 +167,9 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(CyberPlat, kData);
+JOIN_WAIT_TABLE(CyberPlat, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
+                                           static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
+                                       }}));
 
 class CyberPlat : public Test {
 protected:
@@ -360,6 +365,29 @@ TEST_F(CyberPlat, AnUnansweredPaymentIsPolledUntilItIsDoneOrTheTimeIsUp) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Confirm("Да", "Ошибка АС: Платёж в состоянии обработки, результат неизвестен"), -10000);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(CyberPlat, TheStatusPollsAfterAFailedPaymentStandBehindTheHostsWindowsAndEndInTime) {
+    gateway.Answer({kGood, HttpReply::Drop(),
+                    Gateway::Signed("RESULT=7|ERROR=0|TransID=T9|").After(std::chrono::milliseconds(2000))});
+    ASSERT_EQ(CheckPayment(driver), 0);
+    const TOwner<HWND, DestroyWindow> till(
+        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
+    std::vector<bool> enabled;
+    DWORD took = 0;
+    {
+        HostTimer timer(
+            HostTimer::kSlowPeriodMs, [&] { enabled.push_back(IsWindowEnabled(till.Get())); }, HostTimer::kSlowBusyMs);
+        timer.StopAfter(20'000);
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(Confirm(), 0);
+        took = GetTickCount() - start;
+    }
+    EXPECT_THAT(gateway.Handlers(), ElementsAre("pay_check", "pay", "pay_status"));
+    EXPECT_GE(took, 2000u);
+    EXPECT_LT(took, 2000 + 1500u);
+    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the polls";
+    EXPECT_TRUE(IsWindowEnabled(till.Get()));
 }
 
 }  // namespace

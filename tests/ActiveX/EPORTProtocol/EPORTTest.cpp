@@ -5,6 +5,7 @@
 #include "tests/standins/HttpServer.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -151,6 +152,9 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(EPort, kData);
+JOIN_WAIT_TABLE(EPort, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
+                                       static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
+                                   }}));
 
 class EPort : public Test {
 protected:

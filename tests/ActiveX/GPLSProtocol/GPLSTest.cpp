@@ -5,6 +5,7 @@
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/ServicePayments.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 using namespace std::chrono_literals;
@@ -195,6 +196,9 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(GPLS, kData);
+JOIN_WAIT_TABLE(GPLS, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
+                                      static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
+                                  }}));
 
 class GPLS : public Test {
 protected:

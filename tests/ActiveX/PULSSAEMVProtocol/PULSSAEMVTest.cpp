@@ -7,6 +7,7 @@
 #include "tests/standins/TcpClient.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 using pulsar::Field;
@@ -191,6 +192,10 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(PULSSAEMV, kPULSSAEMV);
+JOIN_WAIT_TABLE(PULSSAEMV, (SlowAnswer{kPULSSAEMV, [](Driver& driver, OutsideSystem& bank, DWORD ms) {
+                                           driver.SetProtocolSettings({{"PacketTimeOut", "5"}});
+                                           static_cast<Bank&>(bank).AnswerLastAfter(ms);
+                                       }}));
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "tests/ActiveX/RSBProtocol/RsbTerminal.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 using namespace rsb;
@@ -97,6 +98,9 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(RSB, kRSB);
+JOIN_WAIT_TABLE(RSB, (SlowAnswer{kRSB, [](Driver&, OutsideSystem& bank, DWORD ms) {
+                                     static_cast<Bank&>(bank).AnswerLastAfter(ms);
+                                 }}));
 
 TEST(RSBPacket, ASaleIsFiftyTwoBytes) {
     const std::string expected(

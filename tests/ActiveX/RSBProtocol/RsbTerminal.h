@@ -59,6 +59,11 @@ public:
         const std::lock_guard lock(mutex_);
         turns_.push_back(std::move(turn));
     }
+    // The turn scripted last answers only after this long.
+    void AnswerLastAfter(DWORD milliseconds) {
+        const std::lock_guard lock(mutex_);
+        turns_.back().AnswerAfterMs = milliseconds;
+    }
 
     std::vector<std::string> Requests() const {
         const std::lock_guard lock(mutex_);

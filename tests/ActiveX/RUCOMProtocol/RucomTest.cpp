@@ -3,6 +3,7 @@
 #include "tests/standins/RucomTerminal.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -113,6 +114,8 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rucom, kData);
+// The object answers as its call returns; what handles messages is the second before the first call.
+JOIN_WAIT_TABLE(Rucom, (SlowAnswer{.Data = kData, .MoreMs = 1000}));
 
 TEST_F(Rucom, OperationsAndTheirCodes) {
     driver.SetProtocolSettings({{"WareCode", "W77"}});

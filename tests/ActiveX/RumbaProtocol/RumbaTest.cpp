@@ -2,6 +2,7 @@
 #include "tests/standins/Automation.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -113,6 +114,8 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rumba, kData);
+// The connector answers as its call returns; what handles messages is the second before the first call.
+JOIN_WAIT_TABLE(Rumba, (SlowAnswer{.Data = kData, .MoreMs = 1000}));
 
 TEST_F(Rumba, WhatTheHostIsAskedFor) {
     EXPECT_EQ(driver.GetFloat("Sum"), 0.1);

@@ -1,5 +1,7 @@
 #include "tests/standins/SkamSoftware.h"
 #include "tests/support/FailureTable.h"
+#include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -109,6 +111,16 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Skam, kData);
+// The software is asked every 250 ms, and the host's handler may hold each of those pauses back by its own length.
+JOIN_WAIT_TABLE(Skam, (SlowAnswer{.Data = kData,
+                                  .AnswerAfter =
+                                      [](Driver& driver, OutsideSystem& software, DWORD ms) {
+                                          driver.Set("ResponseTimeout", 30);
+                                          std::vector<int>& polls = static_cast<Software&>(software).Polls;
+                                          polls.assign(ms / 250, 7);
+                                          polls.push_back(0);
+                                      },
+                                  .MoreMs = 8 * HostTimer::kSlowBusyMs}));
 
 TEST_F(Skam, RefundAndCancellationWithTheReference) {
     EXPECT_EQ(driver.Authorize(1, 5), 0);

@@ -4,6 +4,7 @@
 #include "tests/ActiveX/TSProtocol/TrposHost.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 using namespace std::string_literals;
@@ -146,6 +147,9 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Trpos, kTrpos);
+JOIN_WAIT_TABLE(Trpos, (SlowAnswer{kTrpos, [](Driver&, OutsideSystem& bank, DWORD ms) {
+                                       static_cast<Bank&>(bank).ReplyAfterMs = ms;
+                                   }}));
 
 TEST_F(Trpos, Requests) {
     const std::string earlier = Field(11, "0000A1") + Field(12, "0000XY");

@@ -1,6 +1,7 @@
 #include "tests/standins/UcsLibrary.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
+#include "tests/support/WaitTable.h"
 
 using namespace testing;
 
@@ -127,6 +128,9 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Ucs, kData);
+// The terminal's answers come as the library's calls return; what handles messages is the pause of 3 seconds after
+// the registration, and the looks between the answers.
+JOIN_WAIT_TABLE(Ucs, (SlowAnswer{.Data = kData, .MoreMs = 3000}));
 
 TEST_F(Ucs, RefundCancelsByReferenceOrRefundsWhereTheTerminalHasNone) {
     Answer(terminal, "1A", {{{"54"}}});
@@ -309,4 +313,25 @@ TEST_F(Ucs, AnApprovalIsNeverSentAgain) {
     }
     EXPECT_THAT(driver.Log(), HasSubstr("Повторная отправка не выполняется: операция одобрена"));
     EXPECT_THAT(driver.Log(), HasSubstr("Возврат не выполняется: отмена одобрена"));
+}
+
+TEST_F(Ucs, ASettingsWritePausesBehindTheHostsWindowsAndEndsInTime) {
+    const TOwner<HWND, DestroyWindow> till(
+        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
+    std::vector<bool> enabled;
+    DWORD took = 0;
+    {
+        HostTimer timer(
+            HostTimer::kSlowPeriodMs, [&] { enabled.push_back(IsWindowEnabled(till.Get())); }, HostTimer::kSlowBusyMs);
+        timer.StopAfter(20'000);
+        const DWORD start = GetTickCount();
+        // The device registered as it was made: a registration anew waits out the terminal's 10 seconds after a
+        // command first.
+        driver.Set("DeviceSettings", driver.GetText("DeviceSettings"));
+        took = GetTickCount() - start;
+    }
+    EXPECT_THAT(Commands(terminal), ElementsAre("30", "30"));
+    EXPECT_LT(took, 10'000 + 1500u);
+    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the pause";
+    EXPECT_TRUE(IsWindowEnabled(till.Get()));
 }
