@@ -71,7 +71,7 @@ void TCommDeviceTCPClient::HandleSocketError(int code, TOnTimeout onTimeout) {
     LogWriteMode(Format("Ошибка сокета:%d Дескриптор: %d", code, Socket()));
     const bool lost = code == WSAENOTSOCK || code == WSAECONNABORTED || code == WSAECONNRESET;
     const bool timedOut = code == WSAETIMEDOUT;
-    if (lost || (timedOut && onTimeout == TOnTimeout::Reconnect)) Reconnect();
+    if ((lost && ConnectsAnewWhenLost) || (timedOut && onTimeout == TOnTimeout::Reconnect)) Reconnect();
     RaiseSocketError(SocketErrorText(code), lost || timedOut, kErrorPortUnavailable);
 }
 
