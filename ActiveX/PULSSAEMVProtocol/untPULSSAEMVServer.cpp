@@ -46,7 +46,7 @@ TPulsServer::TPulsServer() {
     // The polls handle the host's messages as well as the bridge's notices.
     socket_.EventWait = WaitHandlingMessages;
     // One authorization is one connection: after the server has cut it, only the closing EOT would go out on another.
-    socket_.ConnectsAnewWhenLost = false;
+    socket_.ConnectsAnew = false;
     Log("Объект успешно создан");
 }
 

@@ -60,7 +60,7 @@ void TCommDeviceTCPClient::Close() {
 
 void TCommDeviceTCPClient::Reconnect() {
     // One attempt for each failing operation, also against a server that resets every new connection.
-    if (std::exchange(reconnecting_, true)) return;
+    if (!ConnectsAnew || std::exchange(reconnecting_, true)) return;
     const ScopeExit done([this] { reconnecting_ = false; });
     LogWriteMode("Reconnecting...");
     Close();
@@ -71,7 +71,7 @@ void TCommDeviceTCPClient::HandleSocketError(int code, TOnTimeout onTimeout) {
     LogWriteMode(Format("Ошибка сокета:%d Дескриптор: %d", code, Socket()));
     const bool lost = code == WSAENOTSOCK || code == WSAECONNABORTED || code == WSAECONNRESET;
     const bool timedOut = code == WSAETIMEDOUT;
-    if ((lost && ConnectsAnewWhenLost) || (timedOut && onTimeout == TOnTimeout::Reconnect)) Reconnect();
+    if (lost || (timedOut && onTimeout == TOnTimeout::Reconnect)) Reconnect();
     RaiseSocketError(SocketErrorText(code), lost || timedOut, kErrorPortUnavailable);
 }
 

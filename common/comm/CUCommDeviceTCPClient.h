@@ -14,10 +14,10 @@ public:
 
     // A dotted IPv4 address; names are not resolved. Like NetPort it takes effect at the next Open.
     std::string Host;
-    // Whether a connection that the server resets or aborts is made anew before the failure is raised. A link whose
-    // exchange lives in one connection turns it off: a new one would carry the rest of the old exchange to a server
-    // that begins a new one there.
-    bool ConnectsAnewWhenLost = true;
+    // Whether a connection that fails (reset or aborted, or a write that timed out) is made anew before the failure is
+    // raised. A link whose exchange lives in one connection turns it off: a new one would carry the rest of the old
+    // exchange to a server that begins a new one there.
+    bool ConnectsAnew = true;
 
     // INVALID_SOCKET while closed.
     SOCKET Socket() const { return socket_.Get(); }
