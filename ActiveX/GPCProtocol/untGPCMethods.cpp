@@ -144,12 +144,24 @@ void TGPCMethods::Withdraw(TFolderConversation::TWaiting& waiting) const {
     if (!withdrawable || !waiting.Withdraw()) waiting.DisableCancel();
 }
 
+void TGPCMethods::FlagAnswerRead(const TFolderConversation& client) const {
+    // The flag only lets the client take its answer away: the answer has decided all the same, and a cashier told
+    // otherwise would repeat the operation. Without it the answer stays, and the next exchange fails with -2002 until
+    // someone has looked at it. Nor is the answer flagged as unreadable, which it was not.
+    const std::string flag = FileName(kAnswerRead);
+    try {
+        client.CreateFlag(flag);
+    } catch (const std::exception& failure) {
+        LogWriteMode("Не удалось создать файл " + flag + ", ответ в силе: " + failure.what());
+    }
+}
+
 void TGPCMethods::ReadAnswer() {
     LogWriteMode("Чтение файла ответа...");
     TGPCResponse answer{};
     try {
         answer = ParseGPCResponse(client_->ReadAnswer(kGPCRecordSize));
-        client_->CreateFlag(FileName(kAnswerRead));
+        FlagAnswerRead(*client_);
     } catch (const std::exception& failure) {
         try {
             client_->CreateFlag(FileName(kAnswerUnread));
@@ -243,7 +255,7 @@ void TGPCMethods::ReadSettlement(const TFolderConversation& client) {
     bool agreed = false;
     try {
         agreed = ParseGPCSettlementResponse(client.ReadAnswer(kGPCRecordSize));
-        client.CreateFlag(FileName(kAnswerRead));
+        FlagAnswerRead(client);
         if (FileExists(PathAC + report)) {
             Slip.AddText(GPCReportText(client.ReadFile(report)));
             // Printed once: one left behind would stop the next close of the day. It is kept in PathDB, until the

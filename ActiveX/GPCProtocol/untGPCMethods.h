@@ -37,6 +37,7 @@ private:
     std::string GetPinBlock();
     void WriteRequest();
     void Withdraw(TFolderConversation::TWaiting& waiting) const;
+    void FlagAnswerRead(const TFolderConversation& client) const;
     void ReadAnswer();
     void ReadSettlement(const TFolderConversation& client);
     // The printed report, out of the client's folder.

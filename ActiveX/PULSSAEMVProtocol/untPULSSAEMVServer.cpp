@@ -45,6 +45,8 @@ TPulsServer::TPulsServer() {
     socket_.SetWriteTimeout(kSocketTimeoutMs);
     // The polls handle the host's messages as well as the bridge's notices.
     socket_.EventWait = WaitHandlingMessages;
+    // One authorization is one connection: after the server has cut it, only the closing EOT would go out on another.
+    socket_.ConnectsAnew = false;
     Log("Объект успешно создан");
 }
 
@@ -165,9 +167,15 @@ std::string TPulsServer::ReceiveAnswer() {
         switch (ReceiveMessage(message, settings.PacketTimeOut)) {
             case TReceived::Good:
                 Log("Получено подтверждение. Посылка подтверждения...");
-                SendByte(kACK, settings.ASKTimeOut, true);
-                // The server is still at work, and the wait begins anew.
-                if (message == kPulsarWaitMessage) continue;
+                // The server is still at work, and the wait begins anew: without the ACK its answer would not come.
+                if (message == kPulsarWaitMessage) {
+                    SendByte(kACK, settings.ASKTimeOut, true);
+                    continue;
+                }
+                // The server has given its verdict, and an ACK that cannot reach it does not undo that.
+                if (!SendByte(kACK, settings.ASKTimeOut, false)) {
+                    Log("Подтверждение (ACK) не отправлено, ответ сервера в силе");
+                }
                 return message;
             case TReceived::BadCrc:
                 // A server that keeps damaging its answer is not asked without end.

@@ -60,7 +60,7 @@ void TCommDeviceTCPClient::Close() {
 
 void TCommDeviceTCPClient::Reconnect() {
     // One attempt for each failing operation, also against a server that resets every new connection.
-    if (std::exchange(reconnecting_, true)) return;
+    if (!ConnectsAnew || std::exchange(reconnecting_, true)) return;
     const ScopeExit done([this] { reconnecting_ = false; });
     LogWriteMode("Reconnecting...");
     Close();

@@ -1,5 +1,5 @@
-// A blocking TCP client. It fails with ESocketError; after a reset or an abort it has already connected anew, and
-// the error's Repeat says so.
+// A blocking TCP client. It fails with ESocketError; after a reset or an abort it has already connected anew (unless
+// told not to), and the error's Repeat says so.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,10 @@ public:
 
     // A dotted IPv4 address; names are not resolved. Like NetPort it takes effect at the next Open.
     std::string Host;
+    // Whether a connection that fails (reset or aborted, or a write that timed out) is made anew before the failure is
+    // raised. A link whose exchange lives in one connection turns it off: a new one would carry the rest of the old
+    // exchange to a server that begins a new one there.
+    bool ConnectsAnew = true;
 
     // INVALID_SOCKET while closed.
     SOCKET Socket() const { return socket_.Get(); }

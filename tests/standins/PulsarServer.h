@@ -33,6 +33,9 @@ public:
         int PauseMs = 0;
         // Closes the connection after its answers, without waiting for the till's reply to the last.
         bool Hangs = false;
+        // Cuts the connection as soon as its answers are out, as a server that ends does: the till's reply to the
+        // last cannot go out.
+        bool Aborts = false;
     };
 
     struct Seen {
@@ -122,6 +125,10 @@ private:
             connection.Write(answer.substr(0, 2));
             Sleep(kPieceGapMs);
             connection.Write(answer.substr(2));
+            if (script.Aborts && &answer == &script.Answers.back()) {
+                connection.Abort();
+                return record();
+            }
             if (!script.Hangs) seen.Replies += connection.Read(1);
         }
         if (script.Hangs) connection.EndWriting();

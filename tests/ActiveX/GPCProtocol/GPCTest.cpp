@@ -523,6 +523,33 @@ TEST_F(GPC, TheCloseOfTheDayWaitsForAReportStillBeingWritten) {
     RemoveDirectoryA(DB("TrmSettl.001").c_str());
 }
 
+// The flag only tells the client that its answer was read: one that cannot be made leaves the client's verdict, of a
+// sale as of the close of the day. Nor is the answer called unreadable; it stays, and stops the next exchange.
+TEST_F(GPC, AVerdictStandsWhenItsReadFlagCannotBeMade) {
+    driver.Set("ResponseTimeout", 30);
+    ASSERT_TRUE(CreateDirectoryA(AC("$int__c$.001").c_str(), nullptr));
+    const auto flagged = [&](size_t logged, const char* answer) {
+        EXPECT_THAT(driver.Log().substr(logged), HasSubstr("Не удалось создать файл $int__c$.001, ответ в силе"));
+        EXPECT_FALSE(FileExists(AC("$int__n$.001")));
+        EXPECT_TRUE(FileExists(AC(answer)));
+        EXPECT_EQ(driver.Sale(1, kTestTrack), -2002);
+        DeleteFileA(AC(answer).c_str());
+    };
+
+    size_t logged = driver.Log().size();
+    bank.Answer(Answer());
+    EXPECT_EQ(driver.Sale(123.45, kTestTrack), 0) << driver.Description();
+    EXPECT_EQ(driver.GetText("AuthCode"), "A1B2C3");
+    flagged(logged, "$int__o$.001");
+
+    logged = driver.Log().size();
+    bank.Answer(Record({{1, "A"}}));
+    EXPECT_EQ(driver.Report(0), 0) << driver.Description();
+    EXPECT_EQ(driver.GetText("ResponseCode"), "000");
+    flagged(logged, "$int__t$.001");
+    RemoveDirectoryA(AC("$int__c$.001").c_str());
+}
+
 TEST_F(GPC, FormChoosesThePINPadsPort) {
     const auto port = [&] {
         const std::string pad = driver.ProtocolSettings().Value("PINPadProps").value_or("");

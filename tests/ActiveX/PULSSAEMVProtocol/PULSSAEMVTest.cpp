@@ -283,6 +283,33 @@ TEST_F(PULSSAEMV, AcknowledgementsAndRepeats) {
     }
 }
 
+// Once the server has given its verdict, an ACK that cannot reach it changes nothing; a wait message is no verdict.
+TEST_F(PULSSAEMV, AVerdictStandsWhenItsAcknowledgementCannotGoOut) {
+    const struct {
+        const char* Name;
+        std::string Answer;
+        int Code;
+    } cases[] = {
+        {"an approval", Approval(), 0},
+        {"a refusal", kRefusal, -10000},
+        {"a wait message", kWait, -2007},
+    };
+    constexpr char kUnacknowledged[] = "Сервер Pulsar EMV: Подтверждение (ACK) не отправлено, ответ сервера в силе";
+    size_t verdicts = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.Name);
+        bank.Expect({.Answers = {row.Answer}, .Aborts = true});
+        if (row.Code == -10000) driver.Operator.Expect("Отказ эмитента (05)").Press("ОК");
+        EXPECT_EQ(driver.Authorize(kSale, 123.45), row.Code) << driver.Description();
+        EXPECT_EQ(bank.Exchanges().back().Replies, "");
+        if (row.Code != -2007) {
+            ++verdicts;
+            EXPECT_EQ(driver.GetText("ResponseCode"), row.Code == 0 ? "1" : "05");
+        }
+        EXPECT_EQ(Count(driver.Log(), kUnacknowledged), verdicts);
+    }
+}
+
 TEST_F(PULSSAEMV, TheBridgeCarriesThePadsBytesAndRefusesAStranger) {
     constexpr int kSales = 2;
     std::string padGot;
