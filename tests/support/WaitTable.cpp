@@ -4,6 +4,23 @@
 
 using namespace testing;
 
+WatchedTill WatchTheTill(const std::function<void()>& wait) {
+    const TOwner<HWND, DestroyWindow> till(
+        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
+    WatchedTill watched;
+    {
+        HostTimer timer(
+            HostTimer::kSlowPeriodMs, [&] { watched.Enabled.push_back(IsWindowEnabled(till.Get())); },
+            HostTimer::kSlowBusyMs);
+        timer.StopAfter(20'000);
+        const DWORD start = GetTickCount();
+        wait();
+        watched.TookMs = GetTickCount() - start;
+    }
+    watched.EnabledAfter = IsWindowEnabled(till.Get());
+    return watched;
+}
+
 void PrintTo(const SlowAnswer& row, std::ostream* out) {
     *out << row.Data.Protocol;
 }
@@ -15,26 +32,16 @@ TEST_P(WaitTable, EndsInTimeBehindTheHostsWindows) {
     constexpr DWORD kSlackMs = 1500;
     JoinedDriver joined(row.Data);
     OutsideSystem& outside = joined.Outside();
-    const TOwner<HWND, DestroyWindow> till(
-        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
     outside.Arrange(Behaviour::Approves);
     if (row.AnswerAfter) row.AnswerAfter(joined.Host(), outside, answerMs);
-
-    std::vector<bool> enabled;
-    DWORD took = 0;
-    {
-        HostTimer timer(
-            HostTimer::kSlowPeriodMs, [&] { enabled.push_back(IsWindowEnabled(till.Get())); }, HostTimer::kSlowBusyMs);
-        timer.StopAfter(20'000);
-        const DWORD start = GetTickCount();
-        EXPECT_EQ(outside.Pay(), 0) << joined.Host().Description();
-        took = GetTickCount() - start;
-    }
+    const WatchedTill till = WatchTheTill([&] { EXPECT_EQ(outside.Pay(), 0) << joined.Host().Description(); });
+    const DWORD took = till.TookMs;
+    const std::vector<bool>& enabled = till.Enabled;
     EXPECT_GE(took + 100, answerMs) << "The answer did not come late";
     EXPECT_LT(took, answerMs + row.MoreMs + kSlackMs);
     EXPECT_THAT(enabled,
                 AllOf(SizeIs(Ge(std::max<size_t>(1, std::max(answerMs, row.MoreMs) / (2 * HostTimer::kSlowBusyMs)))),
                       Each(false)))
         << "The host's window took input during the wait";
-    EXPECT_TRUE(IsWindowEnabled(till.Get()));
+    EXPECT_TRUE(till.EnabledAfter);
 }

@@ -20,6 +20,15 @@ struct SlowAnswer {
 
 class WaitTable : public testing::TestWithParam<SlowAnswer> {};
 
+// What a window of the till's own showed while `wait` ran under a host's timer that is always due again: its enabled
+// state at each of the timer's ticks, and after.
+struct WatchedTill {
+    std::vector<bool> Enabled;
+    DWORD TookMs = 0;
+    bool EnabledAfter = false;
+};
+WatchedTill WatchTheTill(const std::function<void()>& wait);
+
 void PrintTo(const SlowAnswer& row, std::ostream* out);
 
 #define JOIN_WAIT_TABLE(name, row) INSTANTIATE_TEST_SUITE_P(name, WaitTable, testing::Values(row))

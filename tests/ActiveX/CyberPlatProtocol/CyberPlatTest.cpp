@@ -1,7 +1,6 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/CyberPlatProtocol/Gateway.h"
-#include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
 
 using namespace testing;
@@ -371,23 +370,12 @@ TEST_F(CyberPlat, TheStatusPollsAfterAFailedPaymentStandBehindTheHostsWindowsAnd
     gateway.Answer({kGood, HttpReply::Drop(),
                     Gateway::Signed("RESULT=7|ERROR=0|TransID=T9|").After(std::chrono::milliseconds(2000))});
     ASSERT_EQ(CheckPayment(driver), 0);
-    const TOwner<HWND, DestroyWindow> till(
-        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
-    std::vector<bool> enabled;
-    DWORD took = 0;
-    {
-        HostTimer timer(
-            HostTimer::kSlowPeriodMs, [&] { enabled.push_back(IsWindowEnabled(till.Get())); }, HostTimer::kSlowBusyMs);
-        timer.StopAfter(20'000);
-        const DWORD start = GetTickCount();
-        EXPECT_EQ(Confirm(), 0);
-        took = GetTickCount() - start;
-    }
+    const WatchedTill till = WatchTheTill([&] { EXPECT_EQ(Confirm(), 0); });
     EXPECT_THAT(gateway.Handlers(), ElementsAre("pay_check", "pay", "pay_status"));
-    EXPECT_GE(took, 2000u);
-    EXPECT_LT(took, 2000 + 1500u);
-    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the polls";
-    EXPECT_TRUE(IsWindowEnabled(till.Get()));
+    EXPECT_GE(till.TookMs, 2000u);
+    EXPECT_LT(till.TookMs, 2000 + 1500u);
+    EXPECT_THAT(till.Enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the polls";
+    EXPECT_TRUE(till.EnabledAfter);
 }
 
 }  // namespace

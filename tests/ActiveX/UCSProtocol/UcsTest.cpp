@@ -316,22 +316,11 @@ TEST_F(Ucs, AnApprovalIsNeverSentAgain) {
 }
 
 TEST_F(Ucs, ASettingsWritePausesBehindTheHostsWindowsAndEndsInTime) {
-    const TOwner<HWND, DestroyWindow> till(
-        CreateWindowA("STATIC", "Касса", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr));
-    std::vector<bool> enabled;
-    DWORD took = 0;
-    {
-        HostTimer timer(
-            HostTimer::kSlowPeriodMs, [&] { enabled.push_back(IsWindowEnabled(till.Get())); }, HostTimer::kSlowBusyMs);
-        timer.StopAfter(20'000);
-        const DWORD start = GetTickCount();
-        // The device registered as it was made: a registration anew waits out the terminal's 10 seconds after a
-        // command first.
-        driver.Set("DeviceSettings", driver.GetText("DeviceSettings"));
-        took = GetTickCount() - start;
-    }
+    // The device registered as it was made: a registration anew waits out the terminal's 10 seconds after a command
+    // first.
+    const WatchedTill till = WatchTheTill([&] { driver.Set("DeviceSettings", driver.GetText("DeviceSettings")); });
     EXPECT_THAT(Commands(terminal), ElementsAre("30", "30"));
-    EXPECT_LT(took, 10'000 + 1500u);
-    EXPECT_THAT(enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the pause";
-    EXPECT_TRUE(IsWindowEnabled(till.Get()));
+    EXPECT_LT(till.TookMs, 10'000 + 1500u);
+    EXPECT_THAT(till.Enabled, AllOf(SizeIs(Ge(5u)), Each(false))) << "The host's window took input during the pause";
+    EXPECT_TRUE(till.EnabledAfter);
 }
