@@ -57,6 +57,7 @@ TUCSDll::TLibrary& TUCSDll::Load() {
 }
 
 void TUCSDll::SendPacket(char packetClass, char packetCode, const std::string& tid, const std::string& data) {
+    WaitInterval();
     LogWriteMode("Посылка пакета " + PacketName(packetClass, packetCode) + ". TID = " + tid + ", Data = " + data);
     request_.fill(0);
     const std::string text =
