@@ -17,14 +17,9 @@ public:
 
     // An override calls this first and ends by setting AuthState.
     virtual void PrepareOnLineAuthorization();
-    // OnLineAuthorization: the protocol's exchange, then its slip.
+    // OnLineAuthorization: the protocol's exchange, then its slip. What the host calls while it waits, the driver's
+    // boundary refuses.
     void RunOperation();
-    // The host's timers run while an operation waits behind a window. A preparation, a report step or the service
-    // menu called from one would undo what the operation stands on, so until it ends they fail as a second one does.
-    void CheckNoOperation() const;
-    // One of those, which waits for the outside system as an operation does, and so is refused in the same way to the
-    // calls that the host makes meanwhile.
-    void RunBetweenOperations(void (TMethods::*step)());
 
     // These fail with kResultNotSupported unless the protocol has them.
     virtual void BeginReport();
@@ -106,6 +101,5 @@ private:
     void ForgetUnwrittenInputs();
 
     unsigned settingsKeyNumber_;
-    bool running_ = false;
     TOperationType preparedOperation_ = TOperationType::Payment;
 };

@@ -4,6 +4,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -176,6 +177,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(ABG, kABG);
+JOIN_CALLS_DURING_WAITS(ABG, kABG);
 
 TEST_F(ABG, RefundsAndCancellations) {
     const struct {

@@ -1,5 +1,6 @@
 #include "common/KmxStrUtils.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -146,6 +147,7 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(AbsolutPlat, kData);
+JOIN_CALLS_DURING_WAITS(AbsolutPlat, kData);
 
 class AbsolutPlat : public Test {
 protected:

@@ -1,5 +1,6 @@
 #include "common/rtl/DateTime.h"
 #include "tests/standins/AuthLibLibrary.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 
@@ -136,6 +137,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Citynet, kData);
+JOIN_CALLS_DURING_WAITS(Citynet, kData);
 
 TEST_F(Citynet, ShiftOpensBeforeTheFirstOperationAfterAClose) {
     EXPECT_EQ(driver.Authorize(0, 1), 0);

@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/CyberPlatProtocol/Gateway.h"
+#include "tests/support/CallsDuringWaits.h"
 
 using namespace testing;
 
@@ -165,6 +166,7 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(CyberPlat, kData);
+JOIN_CALLS_DURING_WAITS(CyberPlat, kData);
 
 class CyberPlat : public Test {
 protected:

@@ -3,6 +3,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/StringList.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -150,6 +151,7 @@ const ProtocolData kData{
 };
 
 JOIN_FAILURE_TABLE(EPort, kData);
+JOIN_CALLS_DURING_WAITS(EPort, kData);
 
 class EPort : public Test {
 protected:

@@ -5,6 +5,7 @@
 #include "tests/standins/PulsarServer.h"
 #include "tests/standins/SerialLine.h"
 #include "tests/standins/TcpClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 
@@ -191,6 +192,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(PULSSAEMV, kPULSSAEMV);
+JOIN_CALLS_DURING_WAITS(PULSSAEMV, kPULSSAEMV);
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/RSBProtocol/RsbTerminal.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 
@@ -97,6 +98,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(RSB, kRSB);
+JOIN_CALLS_DURING_WAITS(RSB, kRSB);
 
 TEST(RSBPacket, ASaleIsFiftyTwoBytes) {
     const std::string expected(

@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/RucomTerminal.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 
@@ -113,6 +114,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rucom, kData);
+JOIN_CALLS_DURING_WAITS(Rucom, kData);
 
 TEST_F(Rucom, OperationsAndTheirCodes) {
     driver.SetProtocolSettings({{"WareCode", "W77"}});

@@ -1,5 +1,6 @@
 #include "common/rtl/Text.h"
 #include "tests/standins/Automation.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 
@@ -113,6 +114,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rumba, kData);
+JOIN_CALLS_DURING_WAITS(Rumba, kData);
 
 TEST_F(Rumba, WhatTheHostIsAskedFor) {
     EXPECT_EQ(driver.GetFloat("Sum"), 0.1);

@@ -1,4 +1,5 @@
 #include "tests/standins/SkamSoftware.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -109,6 +110,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Skam, kData);
+JOIN_CALLS_DURING_WAITS(Skam, kData);
 
 TEST_F(Skam, RefundAndCancellationWithTheReference) {
     EXPECT_EQ(driver.Authorize(1, 5), 0);

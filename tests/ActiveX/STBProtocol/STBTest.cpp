@@ -6,6 +6,7 @@
 #include "common/rtl/Registry.h"
 #include "tests/standins/CentreClient.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -158,6 +159,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rosbank, kData);
+JOIN_CALLS_DURING_WAITS(Rosbank, kData);
 
 TEST_F(Rosbank, TypedCardAndRefund) {
     driver.Set("EnableKeyboardCardEntry", true);

@@ -1,0 +1,38 @@
+// What a host's timer meets when it calls the driver while one of the driver's calls waits: every call that would
+// start, change or select an operation, a device or a setting is refused with -10 and changes nothing; reads answer.
+// A protocol whose waits handle the host's messages joins with the data of its failure table:
+//
+//     JOIN_CALLS_DURING_WAITS(Abg, AbgData());
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/FailureTable.h"
+
+// Each call that a till's timer might make in the middle of a payment, with the ResultCode that it gave. The
+// preparation and the operation come first, as a second press of "pay" would make them.
+std::vector<std::pair<std::string, int>> InterruptDriver(Driver& driver);
+
+// Fails unless every call of InterruptDriver was refused.
+void ExpectAllRefused(const std::vector<std::pair<std::string, int>>& calls);
+
+struct WaitingProtocol {
+    ProtocolData Data;
+    // Where the outside system would answer at once: has it take some tenths of a second over its next answer.
+    std::function<void(OutsideSystem&)> AnswerSlowly;
+};
+
+void PrintTo(const WaitingProtocol& protocol, std::ostream* out);
+
+class CallsDuringWaitTable : public testing::TestWithParam<WaitingProtocol> {
+public:
+    // Through this the program that joins links the table's test.
+    static WaitingProtocol Join(const ProtocolData& data, std::function<void(OutsideSystem&)> answerSlowly = {});
+};
+
+#define JOIN_CALLS_DURING_WAITS(name, ...) \
+    INSTANTIATE_TEST_SUITE_P(name, CallsDuringWaitTable, testing::Values(CallsDuringWaitTable::Join(__VA_ARGS__)))
