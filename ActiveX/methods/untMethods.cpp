@@ -48,6 +48,10 @@ std::string DeviceKey(unsigned deviceNumber) {
 
 TMethods::TMethods(int deviceNumber) : settingsKeyNumber_(IsDeviceModeForHost() ? deviceNumber : 0) {}
 
+void TMethods::CheckNoOperation() const {
+    if (running_) throw EErrorDrv(kResultWrongSequence);
+}
+
 void TMethods::PrepareOnLineAuthorization() {
     // Should this preparation fail, an earlier one must not stand in for it with another operation's transaction type.
     AuthState = TAuthState::Idle;
@@ -64,6 +68,11 @@ void TMethods::PrepareOnLineAuthorization() {
 }
 
 void TMethods::RunOperation() {
+    // The host's timers run while an operation waits, and a second call from one of them would pay twice.
+    CheckNoOperation();
+    running_ = true;
+    const ScopeExit done([this] { running_ = false; });
+
     if (AuthState == TAuthState::Idle) throw EErrorDrv(kResultNotPrepared);
     // What the host writes counts for one operation. The second call of a payment in two calls is the same operation
     // as its first, and finds the first call's inputs as they were.

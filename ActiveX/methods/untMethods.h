@@ -17,9 +17,11 @@ public:
 
     // An override calls this first and ends by setting AuthState.
     virtual void PrepareOnLineAuthorization();
-    // OnLineAuthorization: the protocol's exchange, then its slip. What the host calls while it waits, the driver's
-    // boundary refuses.
+    // OnLineAuthorization: the protocol's exchange, then its slip.
     void RunOperation();
+    // The driver's boundary refuses what the host calls while an operation runs; this keeps the operation from being
+    // started again from inside itself.
+    void CheckNoOperation() const;
 
     // These fail with kResultNotSupported unless the protocol has them.
     virtual void BeginReport();
@@ -101,5 +103,6 @@ private:
     void ForgetUnwrittenInputs();
 
     unsigned settingsKeyNumber_;
+    bool running_ = false;
     TOperationType preparedOperation_ = TOperationType::Payment;
 };

@@ -1,52 +1,8 @@
 #include "tests/support/CallsDuringWaits.h"
 
-#include "ActiveX/exchange/untOleObject.h"
 #include "tests/support/HostTimer.h"
 
 using namespace testing;
-
-namespace {
-
-// A protocol that every build has and that needs nothing from the folders.
-constexpr int kOtherProtocol = 28;
-
-// A write that fails at the COM level, as CurrentDeviceID's refusal does, still leaves its ResultCode.
-int Write(Driver& driver, const std::string& name, const TVariant& value) {
-    try {
-        return driver.TrySet(name, value);
-    } catch (const EOleSysError&) {
-        return driver.GetInt("ResultCode");
-    }
-}
-
-}  // namespace
-
-std::vector<std::pair<std::string, int>> InterruptDriver(Driver& driver) {
-    std::vector<std::pair<std::string, int>> calls;
-    // Not ShowProperties: a property frame that it opened would stay open under the test's operator.
-    for (const char* method :
-         {"PrepareOnLineAuthorization", "OnLineAuthorization", "ServiceMenu", "BeginReport", "ResetState", "AddDevice",
-          "DeleteDevice", "LoadDevicesSettings", "ShowPropertiesProtocol", "ShowPropertiesOperators"}) {
-        calls.emplace_back(method, driver.Call(method));
-    }
-    const std::string settings = driver.GetText("DeviceSettings");
-    const std::vector<std::pair<std::string, TVariant>> writes{
-        {"CurrentDeviceID", 7},
-        {"CurrentDeviceNumber", 1},
-        {"CurrentDeviceIndex", 0},
-        {"Protocol", kOtherProtocol},
-        {"DeviceSettings", settings},
-        {"DevicesSettings", driver.GetText("DevicesSettings")},
-        {"Sum", 99},
-        {"OperationType", 1},
-        {"DataTracks", kTestTrack},
-        {"ReferenceNumber", "123456"},
-        {"ResponseTimeout", 1},
-        {"ApplicationHandle", 0},
-    };
-    for (const auto& [name, value] : writes) calls.emplace_back("Set_" + name, Write(driver, name, value));
-    return calls;
-}
 
 WaitingProtocol CallsDuringWaitTable::Join(const ProtocolData& data, std::function<void(OutsideSystem&)> answerSlowly) {
     return {data, std::move(answerSlowly)};
@@ -54,13 +10,6 @@ WaitingProtocol CallsDuringWaitTable::Join(const ProtocolData& data, std::functi
 
 void PrintTo(const WaitingProtocol& protocol, std::ostream* out) {
     PrintTo(protocol.Data, out);
-}
-
-// A program may use the calls above without joining the table.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CallsDuringWaitTable);
-
-void ExpectAllRefused(const std::vector<std::pair<std::string, int>>& calls) {
-    for (const auto& [name, code] : calls) EXPECT_EQ(code, -10) << name;
 }
 
 // A till's timer presses "pay" again, selects a device and rewrites the settings while the payment waits for its

@@ -1,24 +1,16 @@
-// What a host's timer meets when it calls the driver while one of the driver's calls waits: every call that would
-// start, change or select an operation, a device or a setting is refused with -10 and changes nothing; reads answer.
-// A protocol whose waits handle the host's messages joins with the data of its failure table:
+// What a host's timer meets when it calls the driver while a payment waits: every call that would start, change or
+// select an operation, a device or a setting is refused with -10 and changes nothing; reads answer. A protocol whose
+// waits handle the host's messages joins with the data of its failure table, and with a way to slow its outside
+// system where that answers at once:
 //
-//     JOIN_CALLS_DURING_WAITS(Abg, AbgData());
+//     JOIN_CALLS_DURING_WAITS(Abg, kABG);
 #pragma once
 
 #include <functional>
 #include <ostream>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "tests/support/FailureTable.h"
-
-// Each call that a till's timer might make in the middle of a payment, with the ResultCode that it gave. The
-// preparation and the operation come first, as a second press of "pay" would make them.
-std::vector<std::pair<std::string, int>> InterruptDriver(Driver& driver);
-
-// Fails unless every call of InterruptDriver was refused.
-void ExpectAllRefused(const std::vector<std::pair<std::string, int>>& calls);
+#include "tests/support/HostInterruptions.h"
 
 struct WaitingProtocol {
     ProtocolData Data;

@@ -320,14 +320,16 @@ TEST_F(ABG, ALateAnswerBesideARequestThatNobodyTakesIsKeptAsLate) {
     EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), ElementsAre(late[0]));
 }
 
-TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {
+TEST_F(ABG, ASaleKeepsItsDeviceFromAHostThatWouldReplaceItDuringTheWait) {
+    const std::string devices = driver.GetText("DevicesSettings");
     // As a host's timer could, for the progress window dispatches its messages.
     driver.Operator.ExpectProgress().Do([&](const Dialog&) {
-        driver.Set("DevicesSettings", "Count=3");
+        EXPECT_EQ(driver.TrySet("DevicesSettings", "Count=3"), -10);
         bank.Answer(Answer());
     });
     EXPECT_EQ(bank.Pay(), 0);
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+    EXPECT_EQ(driver.GetText("DevicesSettings"), devices);
 }
 
 TEST_F(ABG, AHostsTimerCanNeitherPrepareNorReportWhileASaleWaits) {

@@ -12,8 +12,8 @@
 #include "common/rtl/ScopeExit.h"
 #include "common/ui/Window.h"
 #include "tests/ActiveX/host/Registration.h"
-#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Driver.h"
+#include "tests/support/HostInterruptions.h"
 #include "tests/support/HostTimer.h"
 
 using namespace testing;
