@@ -57,6 +57,7 @@ TUCSDll::TLibrary& TUCSDll::Load() {
 }
 
 void TUCSDll::SendPacket(char packetClass, char packetCode, const std::string& tid, const std::string& data) {
+    WaitInterval();
     LogWriteMode("Посылка пакета " + PacketName(packetClass, packetCode) + ". TID = " + tid + ", Data = " + data);
     request_.fill(0);
     const std::string text =
@@ -81,7 +82,6 @@ void TUCSDll::WaitInterval() {
 
 int TUCSDll::Call(char* request, TUCSCommand& answer) {
     TLibrary& library = Load();
-    if (request) WaitInterval();
     response_.fill(0);
     // The library holds the terminal's state in its object, calls nothing of ours and refuses a call made while another
     // runs, so a thread of our own may make the call. It blocks for as long as the terminal takes over a packet, the

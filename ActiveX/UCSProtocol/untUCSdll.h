@@ -21,7 +21,8 @@ public:
     // Of the configuration file, from the library's folder.
     std::string CfgPath;
 
-    // Builds the request; nothing is sent until Exchange.
+    // Waits until the next request may go, then builds it; nothing is sent until Exchange. Built after the pause, it is
+    // this one's whatever the host's timers call in that time.
     void SendPacket(char packetClass, char packetCode, const std::string& tid, const std::string& data);
     // Sends the request once its time has come and gives the first answer. 0 means that more answers follow.
     int Exchange(TUCSCommand& answer);

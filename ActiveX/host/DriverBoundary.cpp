@@ -1,5 +1,7 @@
 #include "ActiveX/host/DriverBoundary.h"
 
+#include <optional>
+
 #include "ActiveX/methods/untChequeData.h"
 #include "common/KmxStrUtils.h"
 
@@ -35,6 +37,18 @@ void TDriverBoundary::Guard(TErrorBox box, const std::function<void()>& action) 
     } catch (const std::exception& error) {
         result_ = ExceptionToDriverError(error, box == TErrorBox::Yes);
     }
+}
+
+HRESULT TDriverBoundary::Held(const std::function<void()>& action) {
+    std::optional<TDriverHold> hold;
+    try {
+        hold.emplace();
+    } catch (const std::exception& refusal) {
+        result_ = ExceptionToDriverError(refusal, false);
+        return CurrentExceptionToStatus();
+    }
+    action();
+    return S_OK;
 }
 
 void TDriverBoundary::LogLine(TWriteLog log, const std::string& value) {

@@ -9,6 +9,7 @@
 
 #include "ActiveX/base/untErrors.h"
 #include "ActiveX/devices/untLogicalDevices.h"
+#include "ActiveX/host/DriverHold.h"
 #include "ActiveX/host/ValueText.h"
 #include "ActiveX/methods/untMethods.h"
 #include "common/KmxLog.h"
@@ -27,13 +28,11 @@ struct TWriteLog {
     TForm Form;
 };
 
-// A method of the methods object that waits for no operation: it is refused while one runs.
-struct TBetweenOperations {
-    void (TMethods::*Method)();
-};
-
 // A `target` below is a field or function of the device list, the current device, its settings, its methods object
 // or its slip, given as a pointer to that member; or else any callable.
+//
+// Reads go through at any time. Writes and methods hold the driver (TDriverHold): while another call holds it they
+// are refused with -10, logged as any failure, and change nothing.
 class TDriverBoundary {
 protected:
     // Joins the device list of the process. The first to come loads it, the last to go saves it.
@@ -49,11 +48,12 @@ protected:
         return ComReturn(out, [&] { return ToHost<Value>(Apply(target)); });
     }
 
+    // A refusal here sets the result too, and fails the call as the write's other failures do.
     template <class Value, class Target>
     HRESULT WriteUnguarded(Value value, Target target, TWriteLog log) noexcept {
         return ComGuard([&] {
             Log(log, value);
-            Store(target, FromHost(value));
+            return Held([&] { Store(target, FromHost(value)); });
         });
     }
 
@@ -72,15 +72,28 @@ protected:
     HRESULT Write(Value value, Target target, TWriteLog log = {}, TErrorBox box = TErrorBox::No) noexcept {
         return ComGuard([&] {
             Log(log, value);
-            Guard(box, [&] { Store(target, FromHost(value)); });
+            Guard(box, [&] {
+                const TDriverHold hold;
+                Store(target, FromHost(value));
+            });
         });
     }
 
+    // For a write that only moves a reader's place, such as the host makes as it prints a slip from an event.
+    template <class Value, class Target>
+    HRESULT WriteDuringCalls(Value value, Target target) noexcept {
+        return ComGuard([&] { Guard(TErrorBox::No, [&] { Store(target, FromHost(value)); }); });
+    }
+
     template <class Target>
-    HRESULT Call(LONG* resultCode, Target target, const char* name, TErrorBox box) noexcept {
+    HRESULT Call(LONG* resultCode, Target target, const char* name, TErrorBox box,
+                 TDriverHold::TLends lends = TDriverHold::TLends::Nothing) noexcept {
         return ComReturn(resultCode, [&] {
             LogWriteMode(std::string("Driver.") + name, TLogMode::DateTime);
-            Guard(box, [&] { Run(target); });
+            Guard(box, [&] {
+                const TDriverHold hold(lends);
+                Run(target);
+            });
             return result_.Code;
         });
     }
@@ -98,6 +111,9 @@ protected:
 private:
     void ResetResult();
     void Guard(TErrorBox box, const std::function<void()>& action);
+    // Where no boundary turns the refusal into the result: runs the action while it holds the driver, or sets the
+    // result and gives the refusal's failed status.
+    HRESULT Held(const std::function<void()>& action);
 
     template <class Owner, class Member>
     auto& OwnerOf(Member Owner::*) const {
@@ -123,12 +139,8 @@ private:
         }
     }
 
-    // While a protocol waits or asks, the host's timers and event handlers run, and they may replace the device.
+    // The methods object lives until its call ends, whatever becomes of its device meanwhile.
     void Run(void (TMethods::*operation)()) const { std::invoke(operation, Devices().CurrentDevice().HoldMethods()); }
-    void Run(TBetweenOperations step) const {
-        const std::shared_ptr<TMethods> methods = Devices().CurrentDevice().HoldMethods();
-        methods->RunBetweenOperations(step.Method);
-    }
     void Run(auto target) const { Apply(target); }
 
     // The casts make enumerations of the host's integers. Their range is for the setter to check.

@@ -45,7 +45,7 @@ TfrmPropertyPage::TfrmPropertyPage()
     AddSettingsRows();
     EndGroup();
     AddFontRow();
-    FooterButton("О программе...", [this] { ShowDriverAbout(driver_, Font); });
+    FooterButton("О программе...", [this] { ShowDriverAbout(driver_.Object(), Font); });
     Bind([this] { UpdateControls(); }, {});
     OnChange = [this] { MarkModified(); };
 }
@@ -278,7 +278,7 @@ void TfrmPropertyPage::WriteProtocol(int id) {
 void TfrmPropertyPage::SetDriver(TOleObject driver) {
     if (std::exchange(modified_, false) && snapshot_) RestoreSnapshot();
     snapshot_.reset();
-    driver_ = std::move(driver);
+    driver_ = TPageDriver(std::move(driver));
     try {
         if (driver_) Refresh();
     } catch (const std::exception& failure) {

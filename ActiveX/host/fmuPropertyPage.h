@@ -7,7 +7,32 @@
 
 #include "ActiveX/devices/untLogicalDevice.h"
 #include "ActiveX/exchange/untOleObject.h"
+#include "ActiveX/host/DriverHold.h"
 #include "common/ui/RowForm.h"
+
+// The driver as the page reaches it. What the page writes and calls is marked as its own, so that the frame that
+// ShowProperties holds lets it through while it refuses the host's timers.
+class TPageDriver {
+public:
+    TPageDriver() = default;
+    explicit TPageDriver(TOleObject driver) : driver_(std::move(driver)) {}
+
+    explicit operator bool() const { return static_cast<bool>(driver_); }
+    const TOleObject& Object() const { return driver_; }
+
+    TVariant Get(std::string_view name) const { return driver_.Get(name); }
+    void Put(std::string_view name, const TVariant& value) const {
+        const TDriverHold::TPageCall own;
+        driver_.Put(name, value);
+    }
+    void Call(std::string_view method) const {
+        const TDriverHold::TPageCall own;
+        driver_.Call(method);
+    }
+
+private:
+    TOleObject driver_;
+};
 
 class TfrmPropertyPage : public TRowForm {
 public:
@@ -59,7 +84,7 @@ private:
     std::string ListedDeviceName() const;
     void EditSlip();
 
-    TOleObject driver_;
+    TPageDriver driver_;
     bool modified_ = false;
     // What the rows are bound to.
     TDeviceSettings values_;

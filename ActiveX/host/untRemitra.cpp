@@ -308,7 +308,7 @@ public:
         return Read(v, [&] { return Methods().Slip.Count(); });
     }
     STDMETHODIMP get_TextIndex(LONG* v) override { return Read(v, &S::TextIndex); }
-    STDMETHODIMP put_TextIndex(LONG v) override { return Write(v, &S::SetTextIndex); }
+    STDMETHODIMP put_TextIndex(LONG v) override { return WriteDuringCalls(v, &S::SetTextIndex); }
     STDMETHODIMP get_TextStr(BSTR* v) override {
         return Read(v, [&] { return SlipText(); });
     }
@@ -316,27 +316,20 @@ public:
     // Methods
     STDMETHODIMP ShowProperties(LONG* code) override {
         return Call(
-            code, [&] { ShowPropertyFrame(); }, "ShowProperties", kNoBox);
+            code, [&] { ShowPropertyFrame(); }, "ShowProperties", kNoBox, TDriverHold::TLends::ToSettingsPage);
     }
     STDMETHODIMP ResetState(LONG* code) override { return Call(code, &M::ResetState, "ResetState", kNoBox); }
-    STDMETHODIMP BeginReport(LONG* code) override {
-        return Call(code, TBetweenOperations{&M::BeginReport}, "BeginReport", kBox);
-    }
+    STDMETHODIMP BeginReport(LONG* code) override { return Call(code, &M::BeginReport, "BeginReport", kBox); }
     STDMETHODIMP ShowPropertiesProtocol(LONG* code) override {
         return Call(code, &M::ShowPropertiesProtocol, "ShowPropertiesProtocol", kNoBox);
     }
-    STDMETHODIMP EndReport(LONG* code) override {
-        return Call(code, TBetweenOperations{&M::EndReport}, "EndReport", kBox);
-    }
-    STDMETHODIMP AddToReport(LONG* code) override {
-        return Call(code, TBetweenOperations{&M::AddToReport}, "AddToReport", kBox);
-    }
+    STDMETHODIMP EndReport(LONG* code) override { return Call(code, &M::EndReport, "EndReport", kBox); }
+    STDMETHODIMP AddToReport(LONG* code) override { return Call(code, &M::AddToReport, "AddToReport", kBox); }
     STDMETHODIMP OnLineAuthorization(LONG* code) override {
         return CallTimed(code, &M::RunOperation, "OnLineAuthorization", kBox);
     }
     STDMETHODIMP PrepareOnLineAuthorization(LONG* code) override {
-        return CallTimed(code, TBetweenOperations{&M::PrepareOnLineAuthorization}, "PrepareOnLineAuthorization",
-                         kNoBox);
+        return CallTimed(code, &M::PrepareOnLineAuthorization, "PrepareOnLineAuthorization", kNoBox);
     }
     STDMETHODIMP AddDevice(LONG* code) override { return Call(code, &L::AddDevice, "AddDevice", kBox); }
     STDMETHODIMP DeleteDevice(LONG* code) override { return Call(code, &L::DeleteDevice, "DeleteDevice", kBox); }
@@ -350,9 +343,7 @@ public:
     STDMETHODIMP ShowPropertiesOperators(LONG* code) override {
         return Call(code, &M::ShowPropertiesOperators, "ShowPropertiesOperators", kNoBox);
     }
-    STDMETHODIMP ServiceMenu(LONG* code) override {
-        return Call(code, TBetweenOperations{&M::ServiceMenu}, "ServiceMenu", kBox);
-    }
+    STDMETHODIMP ServiceMenu(LONG* code) override { return Call(code, &M::ServiceMenu, "ServiceMenu", kBox); }
 
 private:
     void ShowPropertyFrame() override {

@@ -48,13 +48,6 @@ void TMethods::CheckNoOperation() const {
     if (running_) throw EErrorDrv(kResultWrongSequence);
 }
 
-void TMethods::RunBetweenOperations(void (TMethods::*step)()) {
-    CheckNoOperation();
-    running_ = true;
-    const ScopeExit done([this] { running_ = false; });
-    (this->*step)();
-}
-
 void TMethods::PrepareOnLineAuthorization() {
     // Should this preparation fail, an earlier one must not stand in for it with another operation's transaction type.
     AuthState = TAuthState::Idle;

@@ -19,12 +19,9 @@ public:
     virtual void PrepareOnLineAuthorization();
     // OnLineAuthorization: the protocol's exchange, then its slip.
     void RunOperation();
-    // The host's timers run while an operation waits behind a window. A preparation, a report step or the service
-    // menu called from one would undo what the operation stands on, so until it ends they fail as a second one does.
+    // The driver's boundary refuses what the host calls while an operation runs; this keeps the operation from being
+    // started again from inside itself.
     void CheckNoOperation() const;
-    // One of those, which waits for the outside system as an operation does, and so is refused in the same way to the
-    // calls that the host makes meanwhile.
-    void RunBetweenOperations(void (TMethods::*step)());
 
     // These fail with kResultNotSupported unless the protocol has them.
     virtual void BeginReport();

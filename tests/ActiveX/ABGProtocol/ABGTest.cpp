@@ -4,6 +4,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -181,6 +182,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(ABG, kABG);
+JOIN_CALLS_DURING_WAITS(ABG, kABG);
 
 TEST_F(ABG, RefundsAndCancellations) {
     const struct {
@@ -371,14 +373,16 @@ TEST_F(ABG, ALateAnswerBesideARequestThatNobodyTakesIsKeptAsLate) {
     EXPECT_THAT(FindFiles(driver.PathDB() + "*.late-*"), ElementsAre(late[0]));
 }
 
-TEST_F(ABG, ASaleOutlivesAHostThatReplacesTheDeviceDuringTheWait) {
+TEST_F(ABG, ASaleKeepsItsDeviceFromAHostThatWouldReplaceItDuringTheWait) {
+    const std::string devices = driver.GetText("DevicesSettings");
     // As a host's timer could, for the progress window dispatches its messages.
     driver.Operator.ExpectProgress().Do([&](const Dialog&) {
-        driver.Set("DevicesSettings", "Count=3");
+        EXPECT_EQ(driver.TrySet("DevicesSettings", "Count=3"), -10);
         bank.Answer(Answer());
     });
     EXPECT_EQ(bank.Pay(), 0);
     EXPECT_THAT(FindFiles(driver.PathAC() + "*"), IsEmpty());
+    EXPECT_EQ(driver.GetText("DevicesSettings"), devices);
 }
 
 TEST_F(ABG, AHostsTimerCanNeitherPrepareNorReportWhileASaleWaits) {

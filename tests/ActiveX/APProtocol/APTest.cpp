@@ -1,5 +1,6 @@
 #include "common/KmxStrUtils.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 #include "tests/support/WaitTable.h"
@@ -150,6 +151,7 @@ JOIN_FAILURE_TABLE(AbsolutPlat, kData);
 JOIN_WAIT_TABLE(AbsolutPlat, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
                                              static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
                                          }}));
+JOIN_CALLS_DURING_WAITS(AbsolutPlat, kData);
 
 class AbsolutPlat : public Test {
 protected:

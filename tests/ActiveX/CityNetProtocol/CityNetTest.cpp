@@ -1,5 +1,6 @@
 #include "common/rtl/DateTime.h"
 #include "tests/standins/AuthLibLibrary.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -153,6 +154,7 @@ JOIN_WAIT_TABLE(Citynet, (SlowAnswer{.Data = kData,
                                              static_cast<Centre&>(centre).Exchanges.back().NotYet = ms / 100;
                                          },
                                      .MoreMs = 20 * HostTimer::kSlowBusyMs}));
+JOIN_CALLS_DURING_WAITS(Citynet, kData);
 
 TEST_F(Citynet, ShiftOpensBeforeTheFirstOperationAfterAClose) {
     EXPECT_EQ(driver.Authorize(0, 1), 0);

@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/CyberPlatProtocol/Gateway.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/WaitTable.h"
 
 using namespace testing;
@@ -169,6 +170,7 @@ JOIN_FAILURE_TABLE(CyberPlat, kData);
 JOIN_WAIT_TABLE(CyberPlat, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
                                            static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
                                        }}));
+JOIN_CALLS_DURING_WAITS(CyberPlat, kData);
 
 class CyberPlat : public Test {
 protected:

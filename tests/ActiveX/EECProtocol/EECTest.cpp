@@ -2,6 +2,7 @@
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -165,6 +166,7 @@ const ProtocolData kEEC{
 };
 
 JOIN_FAILURE_TABLE(EEC, kEEC);
+JOIN_CALLS_DURING_WAITS(EEC, kEEC);
 
 class EEC : public Test {
 protected:

@@ -3,6 +3,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/StringList.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 #include "tests/support/WaitTable.h"
@@ -155,6 +156,7 @@ JOIN_FAILURE_TABLE(EPort, kData);
 JOIN_WAIT_TABLE(EPort, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
                                        static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
                                    }}));
+JOIN_CALLS_DURING_WAITS(EPort, kData);
 
 class EPort : public Test {
 protected:

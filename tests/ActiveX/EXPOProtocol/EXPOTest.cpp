@@ -5,6 +5,7 @@
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -184,6 +185,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(EXPO, kEXPO);
+JOIN_CALLS_DURING_WAITS(EXPO, kEXPO);
 
 TEST_F(EXPO, RefundsAndCancellationsNameTheReference) {
     const struct {

@@ -4,6 +4,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -166,6 +167,7 @@ const ProtocolData kFGB{
 };
 
 JOIN_FAILURE_TABLE(FGB, kFGB);
+JOIN_CALLS_DURING_WAITS(FGB, kFGB);
 
 class FGB : public Test {
 protected:

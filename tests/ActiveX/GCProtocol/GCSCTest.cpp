@@ -1,5 +1,6 @@
 #include "ActiveX/GCProtocol/untGCMessages.h"
 #include "tests/ActiveX/GCProtocol/Netcash.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -100,6 +101,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(StoreCards, kData);
+JOIN_CALLS_DURING_WAITS(StoreCards, kData);
 
 TEST_F(StoreCards, KindOfCardIsAskedForWhereThereIsAChoice) {
     driver.Operator.Expect("Выберите тип карты").Pick("Подарочная фиксированного номинала");

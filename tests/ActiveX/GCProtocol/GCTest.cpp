@@ -2,6 +2,7 @@
 
 #include "common/rtl/DateTime.h"
 #include "tests/ActiveX/GCProtocol/Netcash.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -114,6 +115,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(GoldenCrown, kData);
+JOIN_CALLS_DURING_WAITS(GoldenCrown, kData);
 
 TEST_F(GoldenCrown, SalesRefundsAndCancellationsByTheirCommandLines) {
     const std::tuple<int, double, const char*, std::vector<std::string>> cases[] = {

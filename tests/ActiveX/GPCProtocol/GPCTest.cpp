@@ -10,6 +10,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -212,6 +213,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(GPC, kGPC);
+JOIN_CALLS_DURING_WAITS(GPC, kGPC);
 
 TEST_F(GPC, SaleWithPINThroughTheBanksLibrary) {
     UsePINLibrary("pinentry_script.dll");

@@ -2,6 +2,7 @@
 
 #include "common/KmxStrUtils.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/ServicePayments.h"
@@ -50,6 +51,10 @@ public:
         const std::lock_guard lock(mutex_);
         configuration_ = std::move(answer);
     }
+    void DelayConfiguration(std::chrono::milliseconds delay) {
+        const std::lock_guard lock(mutex_);
+        configurationDelay_ = delay;
+    }
     void AnswerPayments(std::function<HttpReply(const HttpRequest&)> answer) {
         const std::lock_guard lock(mutex_);
         payment_ = std::move(answer);
@@ -66,7 +71,7 @@ public:
 private:
     HttpReply Reply(const HttpRequest& request) {
         const std::lock_guard lock(mutex_);
-        if (IsConfiguration(request)) return HttpReply::Body(configuration_);
+        if (IsConfiguration(request)) return HttpReply::Body(configuration_).After(configurationDelay_);
         if (!payment_) return HttpReply::Body(Payment("2"));
         HttpReply reply = payment_(request);
         const std::string tran = StrBetween(request.Body, "tran=\"", "\"");
@@ -76,6 +81,7 @@ private:
 
     std::mutex mutex_;
     std::string configuration_ = Configuration(kOneProvider);
+    std::chrono::milliseconds configurationDelay_{};
     std::function<HttpReply(const HttpRequest&)> payment_;
 };
 
@@ -199,6 +205,7 @@ JOIN_FAILURE_TABLE(GPLS, kData);
 JOIN_WAIT_TABLE(GPLS, (SlowAnswer{kData, [](Driver&, OutsideSystem& network, DWORD ms) {
                                       static_cast<Network&>(network).DelayNext(std::chrono::milliseconds(ms));
                                   }}));
+JOIN_CALLS_DURING_WAITS(GPLS, kData);
 
 class GPLS : public Test {
 protected:
@@ -304,6 +311,22 @@ TEST_F(GPLS, AHostsTimerMeetsARunningPaymentWhileTheServerTakesItsTime) {
     EXPECT_EQ(Pay(), 0);
     EXPECT_THAT(codes, AllOf(SizeIs(Ge(9u)), Each(-10)));
     EXPECT_THAT(server.Payments(), SizeIs(1));
+}
+
+// Every setting written asks the server for its configuration. A preparation that the host's timer makes meanwhile
+// would apply the settings again, inside the first write, and ask a second time.
+TEST_F(GPLS, ASettingsWriteIsTheOnlyOneToAskWhileItWaits) {
+    server.DelayConfiguration(1500ms);
+    const int before = server.Configurations();
+    std::vector<std::pair<std::string, int>> calls;
+    const HostTimer timer(100, [&] {
+        if (calls.empty()) calls = InterruptDriver(driver);
+    });
+    driver.SetProtocolSettings({{"Login", "kassa2"}});
+    EXPECT_THAT(calls, Not(IsEmpty()));
+    ExpectAllRefused(calls);
+    EXPECT_EQ(server.Configurations(), before + 1);
+    EXPECT_EQ(driver.GetInt("Protocol"), kGPLS);
 }
 
 TEST_F(GPLS, TheShiftEndsWithTheServersConfiguration) {

@@ -2,6 +2,7 @@
 
 #include "common/KmxFileUtils.h"
 #include "tests/standins/PosLink.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -145,6 +146,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Impexbank, kData);
+JOIN_CALLS_DURING_WAITS(Impexbank, kData);
 
 TEST_F(Impexbank, DayIsOpenedOnceBeforeTheFirstOperation) {
     EXPECT_EQ(Sale(), 0);

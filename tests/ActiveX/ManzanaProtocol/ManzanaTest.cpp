@@ -3,6 +3,7 @@
 #include "common/rtl/Registry.h"
 #include "common/rtl/Text.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -183,6 +184,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Manzana, kManzana);
+JOIN_CALLS_DURING_WAITS(Manzana, kManzana);
 
 TEST_F(Manzana, CardEntry) {
     driver.Operator.Expect("Выберите способ ввода карты").Close();

@@ -5,6 +5,7 @@
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -210,6 +211,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(MasterABG, kMasterABG);
+JOIN_CALLS_DURING_WAITS(MasterABG, kMasterABG);
 
 TEST_F(MasterABG, ARefundNamesTheSalesReference) {
     bank.ConfirmCard();

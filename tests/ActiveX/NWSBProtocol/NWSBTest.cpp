@@ -5,6 +5,7 @@
 #include "common/KmxStrUtils.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -195,6 +196,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(NWSB, kNWSB);
+JOIN_CALLS_DURING_WAITS(NWSB, kNWSB);
 
 TEST_F(NWSB, RefundsAndCancellations) {
     const struct {

@@ -4,6 +4,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -175,6 +176,7 @@ const ProtocolData kOSMP{
 };
 
 JOIN_FAILURE_TABLE(OSMP, kOSMP);
+JOIN_CALLS_DURING_WAITS(OSMP, kOSMP);
 
 class OSMP : public Test {
 protected:

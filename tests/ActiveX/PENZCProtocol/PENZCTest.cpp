@@ -2,6 +2,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/CentreClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -76,6 +77,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(PenzaCard, kData);
+JOIN_CALLS_DURING_WAITS(PenzaCard, kData);
 
 TEST_F(PenzaCard, CommandLinesAndCodes) {
     const std::tuple<int, const char*, int, const char*> cases[] = {

@@ -5,6 +5,7 @@
 #include "tests/standins/PulsarServer.h"
 #include "tests/standins/SerialLine.h"
 #include "tests/standins/TcpClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -196,6 +197,7 @@ JOIN_WAIT_TABLE(PULSSAEMV, (SlowAnswer{kPULSSAEMV, [](Driver& driver, OutsideSys
                                            driver.SetProtocolSettings({{"PacketTimeOut", "5"}});
                                            static_cast<Bank&>(bank).AnswerLastAfter(ms);
                                        }}));
+JOIN_CALLS_DURING_WAITS(PULSSAEMV, kPULSSAEMV);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "tests/standins/FolderClient.h"
 #include "tests/standins/PulsarFrames.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -186,6 +187,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(PULSSA, kPULSSA);
+JOIN_CALLS_DURING_WAITS(PULSSA, kPULSSA);
 
 TEST_F(PULSSA, RefundsAndCancellationsNameTheEarlierTransaction) {
     const std::string named = Field(0x0D, "123456") + Field(0x0E, "000000001234");

@@ -1,5 +1,6 @@
 #include "common/rtl/Format.h"
 #include "tests/ActiveX/RSBProtocol/RsbTerminal.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -101,6 +102,7 @@ JOIN_FAILURE_TABLE(RSB, kRSB);
 JOIN_WAIT_TABLE(RSB, (SlowAnswer{kRSB, [](Driver&, OutsideSystem& bank, DWORD ms) {
                                      static_cast<Bank&>(bank).AnswerLastAfter(ms);
                                  }}));
+JOIN_CALLS_DURING_WAITS(RSB, kRSB);
 
 TEST(RSBPacket, ASaleIsFiftyTwoBytes) {
     const std::string expected(

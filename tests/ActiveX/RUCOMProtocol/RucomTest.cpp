@@ -1,6 +1,7 @@
 #include "common/rtl/DateTime.h"
 #include "common/rtl/Exceptions.h"
 #include "tests/standins/RucomTerminal.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -116,6 +117,7 @@ protected:
 JOIN_FAILURE_TABLE(Rucom, kData);
 // The object answers as its call returns; what handles messages is the second before the first call.
 JOIN_WAIT_TABLE(Rucom, (SlowAnswer{.Data = kData, .MoreMs = 1000}));
+JOIN_CALLS_DURING_WAITS(Rucom, kData);
 
 TEST_F(Rucom, OperationsAndTheirCodes) {
     driver.SetProtocolSettings({{"WareCode", "W77"}});

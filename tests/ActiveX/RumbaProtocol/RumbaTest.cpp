@@ -1,5 +1,6 @@
 #include "common/rtl/Text.h"
 #include "tests/standins/Automation.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -116,6 +117,7 @@ protected:
 JOIN_FAILURE_TABLE(Rumba, kData);
 // The connector answers as its call returns; what handles messages is the second before the first call.
 JOIN_WAIT_TABLE(Rumba, (SlowAnswer{.Data = kData, .MoreMs = 1000}));
+JOIN_CALLS_DURING_WAITS(Rumba, kData);
 
 TEST_F(Rumba, WhatTheHostIsAskedFor) {
     EXPECT_EQ(driver.GetFloat("Sum"), 0.1);

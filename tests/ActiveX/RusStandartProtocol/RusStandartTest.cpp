@@ -5,6 +5,7 @@
 #include "common/rtl/Registry.h"
 #include "tests/standins/EventsHost.h"
 #include "tests/standins/HttpServer.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/ServicePayments.h"
 
@@ -223,6 +224,7 @@ const ProtocolData kData{
 }  // namespace
 
 JOIN_FAILURE_TABLE(RusStandart, kData);
+JOIN_CALLS_DURING_WAITS(RusStandart, kData);
 
 namespace {
 

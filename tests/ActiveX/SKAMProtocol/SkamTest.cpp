@@ -1,4 +1,5 @@
 #include "tests/standins/SkamSoftware.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -121,6 +122,7 @@ JOIN_WAIT_TABLE(Skam, (SlowAnswer{.Data = kData,
                                           polls.push_back(0);
                                       },
                                   .MoreMs = 8 * HostTimer::kSlowBusyMs}));
+JOIN_CALLS_DURING_WAITS(Skam, kData);
 
 TEST_F(Skam, RefundAndCancellationWithTheReference) {
     EXPECT_EQ(driver.Authorize(1, 5), 0);

@@ -7,6 +7,7 @@
 #include "common/rtl/Registry.h"
 #include "tests/standins/CentreClient.h"
 #include "tests/standins/ScriptedPad.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/Desktop.h"
 #include "tests/support/FailureTable.h"
 
@@ -159,6 +160,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Rosbank, kData);
+JOIN_CALLS_DURING_WAITS(Rosbank, kData);
 
 TEST_F(Rosbank, TypedCardAndRefund) {
     driver.Set("EnableKeyboardCardEntry", true);

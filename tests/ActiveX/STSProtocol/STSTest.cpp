@@ -1,5 +1,6 @@
 #include "common/rtl/DateTime.h"
 #include "tests/standins/StsLibrary.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -135,6 +136,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(STS, kData);
+JOIN_CALLS_DURING_WAITS(STS, kData);
 
 TEST_F(STS, RefundAndCancellationsGoByTheSalesReference) {
     ASSERT_EQ(driver.Sale(150, kTestTrack), 0);

@@ -1,7 +1,9 @@
+#include "ActiveX/exchange/untOleObject.h"
 #include "common/KmxHex.h"
 #include "common/KmxStrUtils.h"
 #include "common/rtl/DateTime.h"
 #include "tests/ActiveX/TSProtocol/TrposHost.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -150,6 +152,7 @@ JOIN_FAILURE_TABLE(Trpos, kTrpos);
 JOIN_WAIT_TABLE(Trpos, (SlowAnswer{kTrpos, [](Driver&, OutsideSystem& bank, DWORD ms) {
                                        static_cast<Bank&>(bank).ReplyAfterMs = ms;
                                    }}));
+JOIN_CALLS_DURING_WAITS(Trpos, kTrpos, [](OutsideSystem& bank) { static_cast<Bank&>(bank).ReplyAfterMs = 500; });
 
 TEST_F(Trpos, Requests) {
     const std::string earlier = Field(11, "0000A1") + Field(12, "0000XY");
@@ -358,6 +361,51 @@ TEST_F(Trpos, ServiceMenu) {
     driver.Operator.Expect("Ошибка связи (Communication Error) (CE)").Press("ОК");
     EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
     EXPECT_THAT(host.Requests(), AllOf(SizeIs(4), Each(Header("SRV", 0))));
+}
+
+// The settings form's service menu waits for the bank as the driver's own does; meanwhile the host's timer gets
+// nowhere, also with a second service menu that would close the first one's connection.
+TEST_F(Trpos, TheFormsServiceMenuKeepsTheDriverUntilItsAnswer) {
+    host.ReplyAfterMs = 1000;
+    Reply({Receipt("ТЕСТ СВЯЗИ")});
+    std::vector<std::pair<std::string, int>> calls;
+    const HostTimer timer(50, [&] {
+        if (!host.Requests().empty() && calls.empty()) calls = InterruptDriver(driver);
+    });
+    driver.Operator.Expect(kFormCaption).Press("Сервисное меню").Press("Отмена");
+    EXPECT_EQ(driver.Call("ShowPropertiesProtocol"), 0);
+    EXPECT_THAT(calls, Not(IsEmpty()));
+    ExpectAllRefused(calls);
+    EXPECT_THAT(host.Requests(), ElementsAre(Header("SRV", 0)));
+}
+
+TEST_F(Trpos, TheSettingsPageStaysShutWhileASaleWaits) {
+    host.ReplyAfterMs = 1000;
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (!host.Requests().empty() && codes.empty()) codes.push_back(driver.Call("ShowProperties"));
+    });
+    Reply({kYes});
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_THAT(codes, ElementsAre(-10));
+}
+
+// A host may hold two driver objects; they share the devices, and so the wait of either.
+TEST_F(Trpos, ASecondDriverObjectMeetsTheWaitOfTheFirst) {
+    host.ReplyAfterMs = 1000;
+    const TOleObject other(QueryAs<IDispatch>(driver.Module().Create().Get(), IID_IDispatch));
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (host.Requests().empty()) return;
+        other.Put("CurrentDeviceNumber", 1);
+        codes.push_back(other.Get("ResultCode").AsInteger());
+        codes.push_back(other.Call("OnLineAuthorization").AsInteger());
+        codes.push_back(other.Call("PrepareOnLineAuthorization").AsInteger());
+    });
+    Reply({kYes});
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0);
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(3u)), Each(-10)));
+    EXPECT_THAT(host.Requests(), SizeIs(1));
 }
 
 TEST_F(Trpos, SettingsTextWithLinesMissing) {

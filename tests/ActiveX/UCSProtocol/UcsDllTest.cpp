@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 #include "ActiveX/UCSProtocol/untUCSdll.h"
 #include "common/rtl/DateTime.h"
 #include "tests/standins/UcsLibrary.h"
@@ -89,6 +92,36 @@ TEST_F(UcsWrapper, RequestsArePaced) {
     Send("1", "", answer);
     EXPECT_THAT(clock.Pauses, ElementsAre(7500, 17000));
     EXPECT_THAT(log.Text(), HasSubstr("Need wait 7500ms"));
+}
+
+// The terminal's interval passes while the host's messages are handled, and the host may have the driver send another
+// request meanwhile: the request that waited must still be its own.
+TEST_F(UcsWrapper, ARequestIsBuiltOnceItsPauseIsOver) {
+    class BusyClock : public StillClock {
+    public:
+        void Pause(DWORD milliseconds) override {
+            StillClock::Pause(milliseconds);
+            if (auto during = std::exchange(During, nullptr)) during();
+        }
+        std::function<void()> During;
+    } busy;
+    TUCSDll paced{&busy};
+    paced.SetDllName(folder);
+    paced.CfgPath = "..\\micromgl.cfg";
+    paced.SetNextAllowed(3000);
+    busy.During = [&] {
+        paced.SendPacket('1', '0', "1", "000000000500");
+        paced.Exchange(answer);
+    };
+    paced.SendPacket('3', '0', "1", "1");
+    paced.Exchange(answer);
+    EXPECT_THAT(busy.Pauses, ElementsAre(3000));
+    EXPECT_THAT(library.Requests, ElementsAre("100000000001"
+                                              "0C"
+                                              "000000000500",
+                                              "300000000001"
+                                              "01"
+                                              "1"));
 }
 
 TEST_F(UcsWrapper, LoadFailures) {

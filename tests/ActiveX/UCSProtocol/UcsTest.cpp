@@ -1,4 +1,5 @@
 #include "tests/standins/UcsLibrary.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 #include "tests/support/HostTimer.h"
 #include "tests/support/WaitTable.h"
@@ -131,6 +132,7 @@ JOIN_FAILURE_TABLE(Ucs, kData);
 // The terminal's answers come as the library's calls return; what handles messages is the pause of 3 seconds after
 // the registration, and the looks between the answers.
 JOIN_WAIT_TABLE(Ucs, (SlowAnswer{.Data = kData, .MoreMs = 3000}));
+JOIN_CALLS_DURING_WAITS(Ucs, kData);
 
 TEST_F(Ucs, RefundCancelsByReferenceOrRefundsWhereTheTerminalHasNone) {
     Answer(terminal, "1A", {{{"54"}}});
@@ -183,6 +185,22 @@ TEST_F(Ucs, TheHostsTimersRunWhileTheTerminalTakesItsTimeOverEachPacketAndMeetAR
     EXPECT_EQ(driver.Authorize(0, 1), 0);
     EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
     EXPECT_THAT(Commands(terminal), ElementsAre("30", "10"));
+}
+
+// The device registered as it was made, so a setting written now registers again only once the terminal's interval
+// has passed. A sale that the host's timer starts in that pause must not go out, nor be sent once more in the
+// registration's place.
+TEST_F(Ucs, ASettingsWriteThatWaitsForTheTerminalSendsItsOwnRequestAlone) {
+    std::vector<std::pair<std::string, int>> calls;
+    const HostTimer timer(50, [&] {
+        if (calls.empty()) calls = InterruptDriver(driver);
+    });
+    driver.Set({{"OperationType", 0}, {"Sum", 5.0}});
+    driver.Set("DeviceSettings", driver.GetText("DeviceSettings"));
+    EXPECT_THAT(calls, Not(IsEmpty()));
+    ExpectAllRefused(calls);
+    EXPECT_THAT(Commands(terminal), ElementsAre("30", "30"));
+    EXPECT_EQ(driver.GetInt("Protocol"), kUcs);
 }
 
 TEST_F(Ucs, AnswerPacketErrors) {

@@ -6,6 +6,7 @@
 #include "common/rtl/Format.h"
 #include "common/rtl/Paths.h"
 #include "tests/standins/FolderClient.h"
+#include "tests/support/CallsDuringWaits.h"
 #include "tests/support/FailureTable.h"
 
 using namespace testing;
@@ -152,6 +153,7 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(UNICOMM, kUNICOMM);
+JOIN_CALLS_DURING_WAITS(UNICOMM, kUNICOMM);
 
 TEST_F(UNICOMM, ReversalsNameThePaymentsCode) {
     const struct {

@@ -251,6 +251,49 @@ TEST(Members, AFailedAuthorizationIsLoggedFromStartToEnd) {
                 ElementsAre(Line("Methods.Get_TextStr: 0"), Line("Methods.Get_TextStr complete")));
 }
 
+// While a call waits, every method and write is refused and changes nothing, and logs its refusal as a failure; reads,
+// and the slip's place, still answer.
+TEST(Members, WhileACallWaitsOnlyReadsAndTheSlipsPlaceGoThrough) {
+    Driver driver(0, {{"AlwaysHideCard", "0"}});
+    driver.Set("EnablePINIdentif", false);
+    const auto refused = Contains(DatedLine("Ошибка -10: Неверная последовательность команд\t"));
+    std::map<std::string, std::string> before, after;
+    driver.Operator.ExpectProgress().Do([&](const Dialog&) {
+        before = AllValues(driver);
+        ForEachMember([&](const Member& member, int slot) {
+            const std::string name = member.Name;
+            if (member.Kind == kMethod) {
+                const auto log = LoggedBy(driver, [&] { EXPECT_EQ(driver.Call(name), -10); });
+                EXPECT_THAT(log[0], DatedLine("Driver." + name));
+                EXPECT_THAT(log, refused);
+                return;
+            }
+            if (!member.Writable() || member.Kind == kIgnored || name == "TextIndex") return;
+            const auto log = LoggedBy(driver, [&] {
+                const HRESULT status = member.Type == VT_UNKNOWN
+                                           ? CallSlot<IUnknown*>(driver.Object(), slot + 1, nullptr)
+                                           : WriteSlot(driver.Object(), slot + 1, NewValue(driver, member));
+                // These two fail the call too, as all their failures do.
+                EXPECT_EQ(SUCCEEDED(status), name != "CurrentDeviceID" && name != "ApplicationHandle");
+            });
+            EXPECT_EQ(driver.GetInt("ResultCode"), -10);
+            EXPECT_THAT(log, refused);
+        });
+        EXPECT_NE(driver.TrySet("TextIndex", 0), -10);
+        after = AllValues(driver);
+
+        std::string answer = std::string(198, ' ') + "\r\n";
+        answer.replace(6, 16, "4000001234567899").replace(154, 1, "6");
+        answer.replace(69, 4, "1000").replace(93, 1, "0").replace(123, 3, "001");
+        DeleteFileA((driver.PathAC() + "$int__i$.001").c_str());
+        WriteStrToFile(driver.PathAC() + "$int__o$.001", answer);
+    });
+    driver.Operator.Expect("Запрос отклонен банком").Press("OK");
+    EXPECT_EQ(driver.Sale(10, "4000001234567899=3012101"), -10006);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(driver.GetInt("Protocol"), 0);
+}
+
 TEST(Members, ARefusalOfTheBankIsShownAndThenReturned) {
     Driver driver(0, {{"AlwaysHideCard", "0"}});
     driver.Set("EnablePINIdentif", false);

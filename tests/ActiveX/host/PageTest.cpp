@@ -13,6 +13,8 @@
 #include "common/ui/Window.h"
 #include "tests/ActiveX/host/Registration.h"
 #include "tests/support/Driver.h"
+#include "tests/support/HostInterruptions.h"
+#include "tests/support/HostTimer.h"
 
 using namespace testing;
 
@@ -376,6 +378,23 @@ TEST(PropertyFrame, ShowPropertiesOpensTheRegisteredPage) {
         .Close();
     EXPECT_EQ(driver.Call("ShowProperties"), 0);
     EXPECT_EQ(driver.GetInt("ResponseTimeout"), 300);
+}
+
+// The frame that ShowProperties holds lets its own page work on the driver, and keeps the host's timers out.
+TEST(PropertyFrame, ThePageWorksOnTheDriverWhileTheHostsTimersAreRefused) {
+    const Registration registration;
+    Driver driver;
+    const int devices = driver.GetInt("DeviceCount");
+    std::vector<std::pair<std::string, int>> calls;
+    const HostTimer timer(50, [&] {
+        if (calls.empty()) calls = InterruptDriver(driver);
+    });
+    driver.Operator.Expect("").WaitUntil([&] { return !calls.empty(); }).Press("+").Close();
+    driver.Operator.Expect("Наименование устройства").Set("", "Вторая").Press("OK");
+    EXPECT_EQ(driver.Call("ShowProperties"), 0);
+    ExpectAllRefused(calls);
+    EXPECT_EQ(driver.GetInt("DeviceCount"), devices + 1);
+    EXPECT_EQ(driver.GetText("CurrentDeviceName"), "Вторая");
 }
 
 TEST(About, NamesOnlyAHostOfTheSameMaker) {
