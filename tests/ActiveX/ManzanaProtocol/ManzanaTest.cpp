@@ -84,6 +84,8 @@ public:
     }
 
     int Pay() override { return driver_.Authorize(kChequeClose, 30.5, kCheque); }
+    // The next answer comes after this long, so that the host's timers run while the driver waits for it.
+    void AnswerAfter(std::chrono::milliseconds delay) { server_.DelayNext(delay); }
     int MoneyRequests() const override { return server_.Requests().size(); }
     std::string Received() const override { return server_.Received(); }
 
@@ -184,7 +186,9 @@ protected:
 }  // namespace
 
 JOIN_FAILURE_TABLE(Manzana, kManzana);
-JOIN_CALLS_DURING_WAITS(Manzana, kManzana);
+JOIN_CALLS_DURING_WAITS(Manzana, kManzana, [](OutsideSystem& service) {
+    static_cast<Service&>(service).AnswerAfter(std::chrono::milliseconds(500));
+});
 
 TEST_F(Manzana, CardEntry) {
     driver.Operator.Expect("Выберите способ ввода карты").Close();

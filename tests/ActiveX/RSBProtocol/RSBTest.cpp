@@ -102,7 +102,8 @@ JOIN_FAILURE_TABLE(RSB, kRSB);
 JOIN_WAIT_TABLE(RSB, (SlowAnswer{kRSB, [](Driver&, OutsideSystem& bank, DWORD ms) {
                                      static_cast<Bank&>(bank).AnswerLastAfter(ms);
                                  }}));
-JOIN_CALLS_DURING_WAITS(RSB, kRSB);
+// The terminal takes its time, so that the host's timers run while the driver waits for its answer.
+JOIN_CALLS_DURING_WAITS(RSB, kRSB, [](OutsideSystem& bank) { static_cast<Bank&>(bank).AnswerLastAfter(500); });
 
 TEST(RSBPacket, ASaleIsFiftyTwoBytes) {
     const std::string expected(
