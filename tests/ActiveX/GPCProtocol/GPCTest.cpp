@@ -483,8 +483,13 @@ TEST_F(GPC, ALateCloseAndItsReportAreNeverTheNextClosesOwn) {
     driver.Operator.ExpectProgress("Производится закрытие банковской смены. Подождите...").Do([&](auto&) {
         WriteStrToFile(AC("TrmSettl.001"), lateReport);
         WriteStrToFile(AC("$int__t$.001"), Record({{1, "A"}, {70, "1000"}, {94, "S"}, {124, "001"}}));
+        // The client answers once the driver has taken its late answer and report away: a report of its own written
+        // before then would replace the late one, which no driver can keep.
         bank.React([&](const std::string&) -> std::optional<std::string> {
-            for (int waited = 0; FileExists(AC("$int__t$.001")) && waited < 5000; waited += 20) Sleep(20);
+            for (int waited = 0; (FileExists(AC("$int__t$.001")) || FileExists(AC("TrmSettl.001"))) && waited < 5000;
+                 waited += 20) {
+                Sleep(20);
+            }
             WriteStrToFile(AC("TrmSettl.001"), "\x88\x92\x8E\x83\x88\r\n");
             return Record({{1, "A"}});
         });
