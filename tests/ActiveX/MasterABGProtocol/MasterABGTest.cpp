@@ -414,14 +414,19 @@ TEST_F(MasterPayment, SessionsAndAccountsThatDoNotFit) {
     EXPECT_THAT(Messages.back(), HasSubstr("060:" + std::string(24, '8') + kSep));
 }
 
+// The client's message of the first answer, written a moment after its record.
+std::jthread MessageAfterTheRecord(Driver& driver) {
+    return std::jthread([&driver] {
+        Sleep(1500);
+        WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + kFirstAnswer);
+    });
+}
+
 TEST_F(MasterPayment, TheAnswerWaitsForItsMessageAndAnUnansweredPaymentTakesItsOwnMessageBack) {
     // The record comes first, and its message a moment later.
     std::jthread message;
     bank.React([&](const std::string&) -> std::optional<std::string> {
-        message = std::jthread([&] {
-            Sleep(1500);
-            WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + kFirstAnswer);
-        });
+        message = MessageAfterTheRecord(driver);
         return PaymentAnswer();
     });
     ASSERT_EQ(CheckPayment(driver), 0) << driver.Description();
@@ -466,10 +471,7 @@ TEST_F(MasterPayment, ALateAnswersMessageGoesWithItAndIsNeverTheNextPayments) {
             Record({{1, "A"}, {70, "10000"}, {94, "P"}, {97, "AUTH0"}, {124, "001"}, {155, "0"}, {159, "55"}}));
         bank.React([&](const std::string&) -> std::optional<std::string> {
             for (int waited = 0; FileExists(driver.PathAC() + "$int__o$.001") && waited < 5000; waited += 20) Sleep(20);
-            message = std::jthread([&] {
-                Sleep(1500);
-                WriteStrToFile(driver.PathAC() + "$int_po$.001", "MBDP\n\0\0\0\0\0\0\0\1\0\0\0"s + kFirstAnswer);
-            });
+            message = MessageAfterTheRecord(driver);
             return PaymentAnswer();
         });
     });

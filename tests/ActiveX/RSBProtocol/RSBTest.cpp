@@ -96,6 +96,20 @@ protected:
     Bank bank{driver};
 };
 
+// The terminal answers a sale after 1.5 s, and the host's timer, which tries to pay again meanwhile, gets -10 each
+// time: the host's thread handles its messages through the wait, whichever line it is.
+void ExpectTimersMeetARunningSale(Driver& driver, Terminal& bank) {
+    driver.Set("ResponseTimeout", 10);
+    bank.Script({.Answers = {kApproval}, .AnswerAfterMs = 1500});
+    std::vector<int> codes;
+    const HostTimer timer(50, [&] {
+        if (!bank.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
+    });
+    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
+    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
+    EXPECT_THAT(bank.Requests(), SizeIs(1));
+}
+
 }  // namespace
 
 JOIN_FAILURE_TABLE(RSB, kRSB);
@@ -145,15 +159,7 @@ TEST_F(RSB, OneResendAfterANAK) {
 }
 
 TEST_F(RSB, TheHostsTimersRunWhileTheTerminalTakesItsTimeAndMeetARunningOperation) {
-    driver.Set("ResponseTimeout", 10);
-    bank.Script({.Answers = {kApproval}, .AnswerAfterMs = 1500});
-    std::vector<int> codes;
-    const HostTimer timer(50, [&] {
-        if (!bank.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
-    });
-    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
-    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
-    EXPECT_THAT(bank.Requests(), SizeIs(1));
+    ExpectTimersMeetARunningSale(driver, bank);
 }
 
 TEST_F(RSB, AWrongCheckByteIsAskedAgainTwice) {
@@ -299,15 +305,7 @@ TEST(RSBSerial, TheHostsTimersRunWhileTheTerminalTakesItsTimeAndMeetARunningOper
     Driver driver{31};
     SerialTerminal bank;
     driver.SetProtocolSettings({{"TcpCom", "1"}, {"PortNumber", std::to_string(bank.Port())}});
-    driver.Set("ResponseTimeout", 10);
-    bank.Script({.Answers = {kApproval}, .AnswerAfterMs = 1500});
-    std::vector<int> codes;
-    const HostTimer timer(50, [&] {
-        if (!bank.Requests().empty()) codes.push_back(driver.Call("OnLineAuthorization"));
-    });
-    EXPECT_EQ(driver.Sale(1, kTestTrack), 0) << driver.Description();
-    EXPECT_THAT(codes, AllOf(SizeIs(Ge(10u)), Each(-10)));
-    EXPECT_THAT(bank.Requests(), SizeIs(1));
+    ExpectTimersMeetARunningSale(driver, bank);
     EXPECT_EQ(bank.Controls(), ACK);
 }
 
